@@ -1,0 +1,72 @@
+#include "store/Connection.h"
+
+#include "store/DataError.h"
+#include "store/DataFile.h"
+#include "store/Sqlite.h"
+#include "store/TableView.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace store {
+
+Connection::~Connection()
+{
+    disconnect();
+    for (TableView* view : m_views)
+        view->m_connection = nullptr;
+}
+
+void Connection::setConnectionText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    if (isConnected())
+        throw DataError(QStringLiteral("连接打开时不能更改连接字符串"));
+    m_text = text;
+}
+
+QString Connection::dataFile() const
+{
+    return parseConnectionText(m_text).dataSource;
+}
+
+void Connection::connect()
+{
+    if (isConnected())
+        return;
+    const ConnectionSettings settings = parseConnectionText(m_text);
+    if (settings.dataSource.isEmpty())
+        throw DataError(QStringLiteral("连接字符串里没有数据文件"));
+    m_db = sqlite::openKeyed(settings.dataSource, settings.password);
+}
+
+void Connection::disconnect()
+{
+    if (!m_db)
+        return;
+    for (TableView* view : m_views)
+        view->close();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+sqlite3* Connection::handle() const
+{
+    if (!m_db)
+        throw DataError(QStringLiteral("没有连接到数据文件"));
+    return m_db;
+}
+
+void Connection::attach(TableView* view)
+{
+    m_views.push_back(view);
+}
+
+void Connection::detach(TableView* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+}  // namespace store

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+struct sqlite3;
+
+namespace store {
+
+class TableView;
+
+// The connection to the data file. It is given a connection text (see
+// connectionTextFor) while disconnected, then connected. Disconnecting closes
+// every view of the connection; each must be opened again before use.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Only while disconnected; giving the same text again has no effect.
+    void setConnectionText(const QString& text);
+    QString connectionText() const { return m_text; }
+    QString dataFile() const;
+
+    void connect();
+    void disconnect();
+    bool isConnected() const { return m_db != nullptr; }
+
+    // The open database; throws DataError while disconnected.
+    sqlite3* handle() const;
+
+private:
+    friend class TableView;
+    void attach(TableView* view);
+    void detach(TableView* view);
+
+    QString m_text;
+    sqlite3* m_db = nullptr;
+    std::vector<TableView*> m_views;
+};
+
+}  // namespace store

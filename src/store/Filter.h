@@ -1,0 +1,67 @@
+#pragma once
+
+#include "store/TextMatch.h"
+#include "store/Value.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace store {
+
+struct ColumnInfo {
+    QString name;
+    bool numeric = false;  // declared INTEGER or BOOLEAN: compared as a number
+};
+
+// The filter language of the views:
+//   column = 'value'      column <> 'value'   (a number, for a numeric column)
+//   column = true         (the boolean column is true)
+//   column like pattern   ("%" any run of characters; letter case ignored)
+// and several such conditions joined by `and`, or by `or` (never both).
+// A pattern has no quotes and ends at a blank; a backslash makes the next
+// character literal, so any search text can be carried (see likeLiteral).
+// Anything else is an error, never "every row".
+class Filter {
+public:
+    Filter() = default;  // no filter: every row
+
+    // Reads the text. Throws DataError when it is not of the forms above.
+    static Filter parse(const QString& text);
+
+    // Ties the conditions to the columns of a table. Throws DataError for a
+    // column the table lacks or a value that is not a number where one is needed.
+    void resolve(const std::vector<ColumnInfo>& columns);
+
+    bool isEmpty() const { return m_conditions.empty(); }
+    bool accepts(const Value* cells) const;
+
+private:
+    enum class Op { Equal, NotEqual, IsTrue, Like };
+    struct Condition {
+        QString column;
+        Op op = Op::Equal;
+        QString literal;
+        int index = -1;
+        bool numeric = false;
+        qint64 number = 0;
+        QByteArray text;
+        std::shared_ptr<const LikePattern> pattern;
+    };
+    bool test(const Condition& c, const Value& cell) const;
+
+    std::vector<Condition> m_conditions;
+    bool m_any = false;  // joined by `or`
+};
+
+// The text to put after "like %" and before "%" so that `text` is matched
+// literally: backslash, "%" and blanks get a backslash before them. An
+// ordinary word comes back unchanged.
+QString likeLiteral(const QString& text);
+
+// The same text as an SQL like pattern with the escape character "\":
+// "%" + text with "\", "%" and "_" escaped + "%".
+QString sqlContainsPattern(const QString& text);
+
+}  // namespace store

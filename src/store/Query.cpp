@@ -1,0 +1,38 @@
+#include "store/Query.h"
+
+#include "store/Connection.h"
+#include "store/DataError.h"
+#include "store/Sqlite.h"
+
+namespace store {
+
+int Query::execute(const std::vector<Value>& parameters)
+{
+    if (!m_connection)
+        throw DataError(QStringLiteral("语句没有连接到数据文件"));
+    sqlite::Statement statement(m_connection->handle(), m_text);
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        statement.bind(int(i) + 1, parameters[i]);
+    while (statement.step()) {
+    }
+    return statement.changes();
+}
+
+struct Transaction::Impl {
+    explicit Impl(Connection& c) : transaction(c.handle()) {}
+    sqlite::Transaction transaction;
+};
+
+Transaction::Transaction(Connection& connection) : m_impl(new Impl(connection)) {}
+
+Transaction::~Transaction()
+{
+    delete m_impl;
+}
+
+void Transaction::commit()
+{
+    m_impl->transaction.commit();
+}
+
+}  // namespace store

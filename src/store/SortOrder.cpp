@@ -1,0 +1,77 @@
+#include "store/SortOrder.h"
+
+#include "store/DataError.h"
+
+#include <QCollator>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace store {
+
+SortOrder SortOrder::parse(const QString& text)
+{
+    SortOrder order;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return order;
+    if (words.size() > 2)
+        throw DataError(QStringLiteral("无法识别的排序：%1").arg(text));
+    if (words.size() == 2) {
+        if (words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+            order.m_descending = true;
+        else if (words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0)
+            throw DataError(QStringLiteral("无法识别的排序：%1").arg(text));
+    }
+    order.m_column = words[0];
+    return order;
+}
+
+void SortOrder::resolve(const std::vector<ColumnInfo>& columns)
+{
+    m_index = -1;
+    if (isEmpty())
+        return;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].name.compare(m_column, Qt::CaseInsensitive) == 0) {
+            m_index = int(i);
+            m_numeric = columns[i].numeric;
+            return;
+        }
+    }
+    throw DataError(QStringLiteral("排序的字段“%1”不存在").arg(m_column));
+}
+
+void SortOrder::apply(std::vector<int>& rows, const std::vector<std::vector<Value>>& cells) const
+{
+    if (m_index < 0)
+        return;
+    const int column = m_index;
+    if (m_numeric) {
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const qint64 x = cells[a][column].toInteger(), y = cells[b][column].toInteger();
+            return m_descending ? y < x : x < y;
+        });
+        return;
+    }
+    // One collator for the whole sort, and one key per row rather than a
+    // comparison of two texts per step.
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    struct Keyed {
+        QCollatorSortKey key;
+        int row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (int row : rows)
+        keyed.push_back({collator.sortKey(cells[row][column].toText()), row});
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        const int c = a.key.compare(b.key);
+        return m_descending ? c > 0 : c < 0;
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[i].row;
+}
+
+}  // namespace store

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "store/Filter.h"
+#include "store/Value.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace store {
+
+// A sort text: a column name, a blank and ASC or DESC ("标题 ASC"), or empty
+// for the stored order. The direction may be left out (ascending).
+class SortOrder {
+public:
+    SortOrder() = default;
+    static SortOrder parse(const QString& text);  // throws DataError when malformed
+
+    bool isEmpty() const { return m_column.isEmpty(); }
+    // Throws DataError when the table has no such column.
+    void resolve(const std::vector<ColumnInfo>& columns);
+
+    // Orders `rows` (indexes into the table's rows, in stored order) by the
+    // column, keeping the stored order of equal values. Texts are ordered as a
+    // Chinese reader expects: by pinyin, Han before Latin, letter case ignored.
+    void apply(std::vector<int>& rows, const std::vector<std::vector<Value>>& cells) const;
+
+private:
+    QString m_column;
+    bool m_descending = false;
+    int m_index = -1;
+    bool m_numeric = false;
+};
+
+}  // namespace store

@@ -1,0 +1,237 @@
+#include "store/Sqlite.h"
+
+#include "store/DataError.h"
+#include "store/TextMatch.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace store::sqlite {
+
+namespace {
+
+// Written after the key on every open. SQLCipher 3 would use these values
+// anyway, except the page size; naming them keeps the file readable by a later
+// SQLCipher that has other defaults. 4096-byte pages scan twice as fast as 1024.
+const char* const kCipherSettings =
+    "PRAGMA cipher_page_size = 4096;"
+    "PRAGMA kdf_iter = 64000;";
+
+// A short lock held by another process on the same file is waited for.
+constexpr int kBusyTimeoutMs = 5000;
+
+QString engineMessage(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+[[noreturn]] void fail(sqlite3* db)
+{
+    throw DataError(QStringLiteral("数据库错误：%1").arg(engineMessage(db)));
+}
+
+void check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(db);
+}
+
+struct CompiledLike {
+    LikePattern pattern;
+    QString source;
+    QChar escape;
+};
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    std::optional<QChar> escape;
+    if (argc == 3) {
+        const QString e = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const std::string_view haystack(text, std::size_t(sqlite3_value_bytes(argv[1])));
+
+    // The pattern is compiled once per statement, not once per row.
+    if (auto* cached = static_cast<CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
+        cached && cached->escape == escape.value_or(QChar())) {
+        sqlite3_result_int(ctx, cached->pattern.matches(haystack) ? 1 : 0);
+        return;
+    }
+    const QString source = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    auto compiled = std::make_unique<CompiledLike>(
+        CompiledLike{LikePattern::fromSql(source, escape), source, escape.value_or(QChar())});
+    sqlite3_result_int(ctx, compiled->pattern.matches(haystack) ? 1 : 0);
+    sqlite3_set_auxdata(ctx, 0, compiled.release(), [](void* p) { delete static_cast<CompiledLike*>(p); });
+}
+
+}  // namespace
+
+QString lastError(sqlite3* db)
+{
+    return engineMessage(db);
+}
+
+void registerLike(sqlite3* db)
+{
+    for (int args : {2, 3}) {
+        check(db, sqlite3_create_function_v2(db, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                             likeFunction, nullptr, nullptr, nullptr));
+    }
+}
+
+sqlite3* openKeyed(const QString& path, const QString& password, bool create)
+{
+    const QFileInfo info(path);
+    if (!create && !info.exists())
+        throw DataError(QStringLiteral("找不到数据文件：%1").arg(path));
+    if (info.isDir())
+        throw DataError(QStringLiteral("数据文件是一个文件夹：%1").arg(path));
+
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString why = db ? engineMessage(db) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw DataError(QStringLiteral("无法打开数据文件 %1：%2").arg(path, why));
+    }
+    auto closeOnError = std::unique_ptr<sqlite3, int (*)(sqlite3*)>(db, sqlite3_close);
+
+    const QByteArray key = password.toUtf8();
+    check(db, sqlite3_key(db, key.constData(), int(key.size())));
+    check(db, sqlite3_exec(db, kCipherSettings, nullptr, nullptr, nullptr));
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // The first read of the file shows whether the key fits.
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_NOTADB)
+        throw DataError(QStringLiteral("无法打开数据文件 %1：密码错误，或者它不是墨笺锦匣的数据文件").arg(path));
+    if (rc != SQLITE_OK)
+        throw DataError(QStringLiteral("无法打开数据文件 %1：%2").arg(path, engineMessage(db)));
+
+    check(db, sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr));
+    registerLike(db);
+    return closeOnError.release();
+}
+
+void exec(sqlite3* db, const QString& sql)
+{
+    check(db, sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr));
+}
+
+Statement::Statement(sqlite3* db, const QString& sql) : m_db(db)
+{
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    check(db, sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, &tail));
+    if (!m_stmt)
+        throw DataError(QStringLiteral("数据库错误：空的语句"));
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DataError(QStringLiteral("数据库错误：一次只能执行一条语句"));
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::bind(int index, const Value& value)
+{
+    int rc;
+    if (value.isNull())
+        rc = sqlite3_bind_null(m_stmt, index);
+    else if (value.isInteger())
+        rc = sqlite3_bind_int64(m_stmt, index, value.toInteger());
+    else
+        rc = sqlite3_bind_text(m_stmt, index, value.utf8().constData(), int(value.utf8().size()),
+                               SQLITE_TRANSIENT);
+    check(m_db, rc);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // The step's own error code is kept by the statement after reset.
+    sqlite3_reset(m_stmt);
+    fail(m_db);
+}
+
+int Statement::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+Value Statement::column(int index) const
+{
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return Value(qint64(sqlite3_column_int64(m_stmt, index)));
+    case SQLITE_FLOAT: return Value(qint64(sqlite3_column_double(m_stmt, index)));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+        return Value::fromUtf8(QByteArray(text, sqlite3_column_bytes(m_stmt, index)));
+    }
+    }
+}
+
+QString Statement::columnName(int index) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
+}
+
+Transaction::Transaction(sqlite3* db) : m_db(db)
+{
+    check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+}
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
+    m_open = false;
+}
+
+QString quoted(const QString& identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+}  // namespace store::sqlite

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "store/Value.h"
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store::sqlite {
+
+// Opens an SQLCipher file, keys it with the password and writes out the
+// cipher settings, so that the file stays readable by later SQLCipher
+// versions. Checks that the key fits. Registers the case-insensitive like().
+// Never creates a file unless `create` is set (only the data-file builder
+// does that). Throws DataError with a message that names what is wrong.
+sqlite3* openKeyed(const QString& path, const QString& password, bool create = false);
+
+// Runs SQL that returns no rows (one or more statements without user values).
+void exec(sqlite3* db, const QString& sql);
+
+// The engine's message for the last error on db.
+QString lastError(sqlite3* db);
+
+// Registers like(pattern, text[, escape]) on db, backed by LikePattern.
+void registerLike(sqlite3* db);
+
+// A prepared statement; one statement of text, with bound values.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index, const Value& value);  // 1-based
+    bool step();                               // true while a row is there
+    int changes() const;
+    void reset();
+
+    int columnCount() const;
+    Value column(int index) const;  // 0-based
+    QString columnName(int index) const;
+    sqlite3_stmt* handle() const { return m_stmt; }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// A transaction that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    sqlite3* m_db;
+    bool m_open = true;
+};
+
+// Quotes an identifier for SQL: "Left", "分组".
+QString quoted(const QString& identifier);
+
+}  // namespace store::sqlite

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "store/Filter.h"
+#include "store/SortOrder.h"
+#include "store/Value.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace store {
+
+class Connection;
+class DataSource;
+enum class ViewEvent;
+
+enum class ViewState { Closed, Browse, Edit, Insert };
+
+// A static view of one table: opening reads the whole table; afterwards the
+// view shows those rows together with the changes made through the view
+// itself. Rows changed by a statement or by another view show only after the
+// view is closed and opened again.
+//
+// The view has a current row and a state. Typing in a bound control or edit()
+// starts an edit of the current row; insert() and append() start a new row.
+// The pending change is settled (posted when a value was changed, otherwise
+// dropped) before the view moves to another row, inserts, or takes another
+// filter or sort. Every post and delete writes to the file at once, as one
+// transaction.
+class TableView {
+public:
+    TableView(Connection& connection, const QString& table);
+    ~TableView();
+    TableView(const TableView&) = delete;
+    TableView& operator=(const TableView&) = delete;
+
+    const QString& tableName() const { return m_table; }
+    Connection* connection() const { return m_connection; }
+
+    // Opening an open view, or closing a closed one, does nothing. Closing
+    // drops the rows and any pending change.
+    void open();
+    void close();
+    bool isOpen() const { return m_state != ViewState::Closed; }
+
+    // The filter and sort texts survive closing and opening. Giving the text
+    // the view already has does nothing at all.
+    void setFilter(const QString& text);
+    const QString& filter() const { return m_filterText; }
+    void setSort(const QString& text);
+    const QString& sort() const { return m_sortText; }
+    // Applies the filter and sort again to the rows the view holds, e.g. after
+    // a posted row stopped matching, and keeps the row number where it can.
+    void reapplyFilter();
+
+    // 1-based number of the current row; -1 when the view is empty or a new
+    // row is being inserted.
+    int rowNumber() const;
+    int rowCount() const { return int(m_visible.size()); }
+    // True after a forward move found no further row, and for an empty view.
+    bool atEnd() const { return m_atEnd; }
+
+    void first();
+    void next();
+    void prior();
+    void moveBy(int rows);  // stops at the first or the last row
+    void goToRow(int rowNumber);
+    // Makes the first row whose column equals `value` current; false (and no
+    // move) when there is none.
+    bool locate(const QString& column, const Value& value);
+
+    void insert();  // a new row before the current one
+    void append();  // a new row after the last one
+    void edit();    // on an empty view this starts an insert
+    void post();
+    void cancel();
+    void remove();  // in insert state this drops the new row
+
+    ViewState state() const { return m_state; }
+    bool isEditing() const { return m_state == ViewState::Edit || m_state == ViewState::Insert; }
+    bool isModified() const { return m_modified; }
+
+    // Columns of the current row. A null reads as 0, the empty text or false;
+    // a column the table lacks is a DataError.
+    const std::vector<ColumnInfo>& columns() const { return m_columns; }
+    int columnIndex(const QString& column) const;
+    Value value(const QString& column) const;
+    qint64 asInteger(const QString& column) const { return value(column).toInteger(); }
+    QString asText(const QString& column) const { return value(column).toText(); }
+    bool asBool(const QString& column) const { return value(column).toBool(); }
+    void setValue(const QString& column, const Value& value);
+
+    // What a grid shows: the rows in view order, with the new row of an insert
+    // among them at its place.
+    int displayRowCount() const;
+    int displayCurrentRow() const;  // -1 when there is no row
+    bool isNewRow(int displayRow) const;
+    Value displayValue(int displayRow, int columnIndex) const;
+
+    // Runs after every successful post.
+    void setAfterPost(std::function<void()> handler) { m_afterPost = std::move(handler); }
+
+private:
+    friend class Connection;
+    friend class DataSource;
+    void attach(DataSource* source);
+    void detach(DataSource* source);
+    void notify(ViewEvent event, const QString& column = {});
+
+    void requireOpen() const;
+    void settle();
+    void collectPending();
+    void rebuildVisible();
+    void moveTo(int position, bool forward);
+    std::vector<Value> readRow(qint64 id) const;
+    void startEdit(int insertAt);
+    QString selectList() const;
+
+    Connection* m_connection;
+    QString m_table;
+    std::vector<ColumnInfo> m_columns;
+
+    // Rows as read, in stored order; deleted rows stay as tombstones until the
+    // next open so that positions in m_visible stay valid.
+    std::vector<qint64> m_ids;
+    std::vector<std::vector<Value>> m_cells;
+    std::vector<bool> m_deleted;
+    std::vector<int> m_visible;  // filtered and sorted: indexes into the rows
+    int m_current = -1;          // position in m_visible
+    bool m_atEnd = true;
+
+    QString m_filterText;
+    Filter m_filter;
+    QString m_sortText;
+    SortOrder m_sort;
+
+    ViewState m_state = ViewState::Closed;
+    std::vector<Value> m_buffer;  // the row being edited or inserted
+    std::vector<bool> m_changed;  // which columns of it were written
+    bool m_modified = false;
+    int m_insertAt = -1;          // display position of the new row
+
+    std::vector<DataSource*> m_sources;
+    std::function<void()> m_afterPost;
+};
+
+}  // namespace store

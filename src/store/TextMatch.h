@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace store {
+
+// Case-insensitive matching of texts held as UTF-8, for every script: two
+// characters are equal when their simple Unicode case foldings are. The same
+// matcher serves the views' `like` filters and SQL's like(), so that a filter
+// and a statement always select the same rows.
+
+// Finds a literal text. Built once per search; finding is fast enough to scan
+// a whole notebook: an exact byte search where case cannot matter, otherwise
+// a byte search for a part of the text that has no case, or for the ways the
+// first character can be written, and a check around each hit.
+class TextFinder {
+public:
+    explicit TextFinder(const QString& needle);
+
+    struct Hit {
+        std::size_t begin;
+        std::size_t end;
+    };
+    // The first hit that starts at or after `from`.
+    std::optional<Hit> find(std::string_view haystack, std::size_t from = 0) const;
+    bool isEmpty() const { return m_folded.empty(); }
+
+private:
+    std::optional<std::size_t> matchForward(std::string_view hay, std::size_t pos, std::size_t unitFrom,
+                                            std::size_t unitTo) const;
+    std::optional<std::size_t> matchBackward(std::string_view hay, std::size_t pos,
+                                             std::size_t unitCount) const;
+
+    std::vector<char32_t> m_folded;  // the needle, folded
+    std::string m_anchor;            // UTF-8 of a run of the needle that has no case
+    std::size_t m_anchorFrom = 0;    // that run, as units [m_anchorFrom, m_anchorTo)
+    std::size_t m_anchorTo = 0;
+    std::vector<unsigned char> m_leadBytes;  // first bytes of every way to write the first unit
+};
+
+// A `like` pattern: literal characters, "%" for any run of characters (also
+// none) and, in SQL, "_" for any one character.
+class LikePattern {
+public:
+    // A pattern in SQL's form. `escape`, when given, makes the character after
+    // it literal.
+    static LikePattern fromSql(const QString& pattern, std::optional<QChar> escape = std::nullopt);
+
+    // A pattern whose wildcards are already known: `parts` are the literal
+    // texts between "%" signs; there are parts.size() - 1 of them.
+    static LikePattern fromParts(const std::vector<QString>& parts);
+
+    bool matches(std::string_view utf8) const;
+
+private:
+    // A run between two "%": literal characters and "_" (any one character).
+    struct Segment {
+        std::vector<char32_t> units;  // folded characters; kAnyOne for "_"
+        bool hasAnyOne = false;
+        std::optional<TextFinder> finder;  // when the run is all literal
+    };
+    std::optional<std::size_t> matchSegmentAt(const Segment& s, std::string_view hay, std::size_t pos) const;
+    std::optional<TextFinder::Hit> findSegment(const Segment& s, std::string_view hay, std::size_t from,
+                                               std::size_t limit) const;
+
+    std::vector<Segment> m_segments;  // one more than the number of "%"
+};
+
+}  // namespace store
