@@ -1,0 +1,47 @@
+#include "controls/DBEdit.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+DBEdit::DBEdit(QWidget* parent)
+    : QLineEdit(parent),
+      m_binding([this] { return text(); }, [this](const QString& value) { show(value); })
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { m_binding.userEdited(); });
+}
+
+void DBEdit::show(const QString& value)
+{
+    if (value != text())
+        setText(value);
+}
+
+void DBEdit::keyPressEvent(QKeyEvent* event)
+{
+    emit keyDown(event->key(), event->modifiers());
+    if (event->key() == Qt::Key_Escape && m_binding.isPending()) {
+        m_binding.reset();
+        selectAll();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    m_binding.updateRecord();
+}
+
+void DBEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void DBEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}

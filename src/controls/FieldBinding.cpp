@@ -1,0 +1,74 @@
+#include "controls/FieldBinding.h"
+
+#include "store/TableView.h"
+
+FieldBinding::FieldBinding(std::function<QString()> text, std::function<void(const QString&)> show)
+    : m_text(std::move(text)), m_show(std::move(show))
+{
+}
+
+void FieldBinding::setField(const QString& field)
+{
+    m_field = field;
+    m_pending = false;
+    refresh();
+}
+
+bool FieldBinding::isBound() const
+{
+    return view() && view()->isOpen() && !m_field.isEmpty();
+}
+
+QString FieldBinding::fieldText() const
+{
+    return isBound() ? view()->asText(m_field) : QString();
+}
+
+void FieldBinding::refresh()
+{
+    if (!m_pending)
+        m_show(fieldText());
+}
+
+void FieldBinding::userEdited()
+{
+    if (m_pending || !isBound())
+        return;
+    view()->edit();
+    m_pending = true;
+}
+
+void FieldBinding::reset()
+{
+    m_pending = false;
+    refresh();
+}
+
+void FieldBinding::updateRecord()
+{
+    if (!m_pending || !isBound() || m_writing)
+        return;
+    m_writing = true;
+    try {
+        view()->setValue(m_field, m_text());
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+    m_pending = false;
+}
+
+void FieldBinding::viewChanged(store::ViewEvent event, const QString& column)
+{
+    using store::ViewEvent;
+    if (event == ViewEvent::Record && !column.isEmpty() && column.compare(m_field, Qt::CaseInsensitive) != 0)
+        return;  // another column of the row
+    // Whatever was typed belongs to the row being edited; once the view is
+    // no longer editing it (posted, dropped, moved, closed), it is gone.
+    if (!view() || !view()->isEditing())
+        m_pending = false;
+    if (event == ViewEvent::Record && m_writing)
+        return;
+    refresh();
+}
