@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "windows/Fonts.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -18,6 +20,7 @@ std::map<std::string, Factory>& registry()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    fonts::installSubstitutes();
     std::vector<char*> qtArgs{argv[0]};
     std::string only;
     for (int i = 1; i < argc; ++i) {
