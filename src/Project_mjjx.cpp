@@ -1,1 +1,48 @@
-int main() { return 0; }
+// 墨笺锦匣: a notebook of short entries in named groups, kept in one encrypted
+// data file beside the program.
+
+#include "store/DataError.h"
+#include "windows/Application.h"
+#include "windows/ErrorBox.h"
+#include "windows/Unit_mjjx.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool displayAvailable()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!displayAvailable()) {
+        std::fprintf(stderr,
+                     "墨笺锦匣需要图形界面，但当前没有可用的显示（DISPLAY 未设置）。\n"
+                     "墨笺锦匣 needs a graphical display and none is available (DISPLAY is not set).\n"
+                     "Run it inside a desktop session, or in a virtual display: xvfb-run -a %s\n",
+                     argv[0]);
+        return 1;
+    }
+
+    Application app(argc, argv);
+
+    TForm_mjjx Form_mjjx(QCoreApplication::applicationFilePath());
+    try {
+        Form_mjjx.FormCreate();
+    } catch (const store::DataError& error) {
+        // Without its data file the notebook has nothing to show.
+        errorbox::show(error.message());
+        return 1;
+    }
+    Form_mjjx.show();
+    return app.exec();
+}

@@ -76,6 +76,9 @@ public:
     void post();
     void cancel();
     void remove();  // in insert state this drops the new row
+    // Ends a pending change: posts it when a value was changed (also one still
+    // pending in a bound control), otherwise drops it.
+    void settle();
 
     ViewState state() const { return m_state; }
     bool isEditing() const { return m_state == ViewState::Edit || m_state == ViewState::Insert; }
@@ -109,7 +112,6 @@ private:
     void notify(ViewEvent event, const QString& column = {});
 
     void requireOpen() const;
-    void settle();
     void collectPending();
     void rebuildVisible();
     void moveTo(int position, bool forward);

@@ -1,8 +1,8 @@
 #include "support/TestMain.h"
 
-#include "windows/Fonts.h"
+#include "windows/Application.h"
+#include "windows/ErrorBox.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <vector>
@@ -15,12 +15,28 @@ std::map<std::string, Factory>& registry()
     return classes;
 }
 
+QStringList& reportedErrors()
+{
+    static QStringList errors;
+    return errors;
+}
+
+void recordErrors()
+{
+    errorbox::setReporter([](const QString& message) {
+        reportedErrors() << message;
+        qWarning("error box: %s", qPrintable(message));
+    });
+}
+
 }  // namespace testsupport
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    fonts::installSubstitutes();
+    // The program's own application object, so that errors reach the same
+    // place as in the program.
+    Application app(argc, argv);
+    testsupport::recordErrors();
     std::vector<char*> qtArgs{argv[0]};
     std::string only;
     for (int i = 1; i < argc; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -14,6 +15,12 @@ namespace testsupport {
 
 using Factory = std::function<std::unique_ptr<QObject>()>;
 std::map<std::string, Factory>& registry();
+
+// What reached the standard error box: the test binaries record the messages
+// instead of showing the box (a test of the box itself brings it back with
+// errorbox::setReporter({})).
+QStringList& reportedErrors();
+void recordErrors();
 
 struct Registration {
     Registration(const char* name, Factory factory) { registry()[name] = std::move(factory); }

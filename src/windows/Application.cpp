@@ -1,0 +1,26 @@
+#include "windows/Application.h"
+
+#include "store/DataError.h"
+#include "windows/ErrorBox.h"
+#include "windows/Fonts.h"
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Not the display name: the platform would append it to every caption.
+    setApplicationName(QStringLiteral("mjjx"));
+    setOrganizationName(QStringLiteral("mjjx"));
+    setDesktopFileName(QStringLiteral("mjjx"));
+    fonts::installSubstitutes();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const store::DataError& error) {
+        errorbox::show(error.message());
+    } catch (const std::exception& error) {
+        errorbox::show(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}

@@ -1,0 +1,176 @@
+// The notebook window: its data objects and controls, the creation sequence
+// that opens the data file and brings back the saved state, and the settings
+// save on closing.
+
+#include "windows/Unit_mjjx.h"
+
+#include "controls/DBComboBox.h"
+#include "controls/DBEdit.h"
+#include "controls/DBGrid.h"
+#include "controls/DBLookupComboBox.h"
+#include "controls/DBMemo.h"
+#include "store/DataFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_programPath(programPath)
+{
+    setObjectName(QStringLiteral("Form_mjjx"));
+    // The move-to list never offers the group that lists everything.
+    ADOTable_zhdfz.setFilter(QStringLiteral("分组<>'全部'"));
+    createControls();
+    bindControls();
+    connectHandlers();
+    qApp->installEventFilter(this);
+}
+
+TForm_mjjx::~TForm_mjjx()
+{
+    qApp->removeEventFilter(this);
+    // The controls go first: they are bound to the views.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void TForm_mjjx::bindControls()
+{
+    DBLookupComboBox_fz->setDataSource(&DataSource_chshh);
+    DBLookupComboBox_fz->setDataField(QStringLiteral("分组"));
+    DBLookupComboBox_fz->setListSource(&DataSource_fz);
+    DBLookupComboBox_fz->setKeyField(QStringLiteral("fz"));
+    DBLookupComboBox_fz->setListField(QStringLiteral("分组"));
+
+    DBComboBox_sszd->setDataSource(&DataSource_chshh);
+    DBComboBox_sszd->setDataField(QStringLiteral("搜索字段"));
+    DBEdit_ssnr->setDataSource(&DataSource_chshh);
+    DBEdit_ssnr->setDataField(QStringLiteral("搜索内容"));
+
+    DBGrid_bg->setDataSource(&DataSource_mjjx);
+    DBMemo_nr->setDataSource(&DataSource_mjjx);
+    DBMemo_nr->setDataField(QStringLiteral("内容"));
+
+    DBLookupComboBox_zhdfz->setDataSource(&DataSource_mjjx);
+    DBLookupComboBox_zhdfz->setDataField(QStringLiteral("分组"));
+    DBLookupComboBox_zhdfz->setListSource(&DataSource_zhdfz);
+    DBLookupComboBox_zhdfz->setKeyField(QStringLiteral("fz"));
+    DBLookupComboBox_zhdfz->setListField(QStringLiteral("分组"));
+    // Choosing a group for an empty list would make an untitled entry.
+    DBLookupComboBox_zhdfz->setSelectsOnEmptyRecord(false);
+}
+
+void TForm_mjjx::connectHandlers()
+{
+    connect(DBLookupComboBox_fz, &DBLookupComboBox::clicked, this, &TForm_mjjx::DBLookupComboBox_fzClick);
+    connect(DBGrid_bg, &DBGrid::titleClicked, this, &TForm_mjjx::DBGrid_bgTitleClick);
+    connect(DBGrid_bg, &DBGrid::exited, this, &TForm_mjjx::DBGrid_bgExit);
+    connect(Button_zj, &QPushButton::clicked, this, &TForm_mjjx::Button_zjClick);
+    connect(Button_shch, &QPushButton::clicked, this, &TForm_mjjx::Button_shchClick);
+    connect(Button_bc, &QPushButton::clicked, this, &TForm_mjjx::Button_bcClick);
+    connect(menu_bc, &QAction::triggered, this, &TForm_mjjx::menu_bcClick);
+    connect(menu_qx, &QAction::triggered, this, &TForm_mjjx::menu_qxClick);
+    connect(DBMemo_nr, &DBMemo::doubleClicked, this, &TForm_mjjx::DBMemo_nrDblClick);
+    connect(DBEdit_ssnr, &DBEdit::doubleClicked, this, &TForm_mjjx::DBEdit_ssnrDblClick);
+    connect(DBLookupComboBox_zhdfz, &DBLookupComboBox::clicked, this, &TForm_mjjx::DBLookupComboBox_zhdfzClick);
+    connect(DBEdit_ssnr, &DBEdit::clicked, this, &TForm_mjjx::DBEdit_ssnrClick);
+    connect(DBEdit_ssnr, &DBEdit::keyDown, this, &TForm_mjjx::DBEdit_ssnrKeyDown);
+    ADOTable_mjjx.setAfterPost([this] { ADOTable_mjjxAfterPost(); });
+    connect(Button_tch, &QPushButton::clicked, this, &TForm_mjjx::Button_tchClick);
+}
+
+void TForm_mjjx::FormCreate()
+{
+    ADOConnection_mjjx.setConnectionText(store::connectionTextFor(store::dataFilePath(m_programPath)));
+    ADOConnection_mjjx.connect();
+
+    // The group selector moves the groups view onto the saved group as soon
+    // as both are open.
+    ADOTable_yhb.open();
+    ADOTable_chshh.open();
+    ADOTable_mjjx.open();
+    ADOTable_fz.open();
+    ADOTable_zhdfz.open();
+
+    restoreOuterGeometry(int(ADOTable_chshh.asInteger(QStringLiteral("Left"))),
+                         int(ADOTable_chshh.asInteger(QStringLiteral("Top"))),
+                         int(ADOTable_chshh.asInteger(QStringLiteral("W"))),
+                         int(ADOTable_chshh.asInteger(QStringLiteral("H"))));
+
+    CheckBox_hh->setChecked(ADOTable_chshh.asBool(QStringLiteral("自动换行")));
+    CheckBox_qm->setChecked(ADOTable_chshh.asBool(QStringLiteral("最前面")));
+
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    FontDialog_zt.restoreFrom(ADOTable_chshh, screen ? screen->logicalDotsPerInchY() : 96.0);
+    DBMemo_nr->setFont(FontDialog_zt.font);
+    QPalette palette = DBMemo_nr->palette();
+    palette.setColor(QPalette::Text, FontDialog_zt.color);
+    DBMemo_nr->setPalette(palette);
+
+    ADOTable_mjjx.setSort(ADOTable_chshh.asText(QStringLiteral("索引")));
+    shuaxin();
+    DBLookupComboBox_fzClick();
+    ADOTable_mjjx.moveBy(int(ADOTable_chshh.asInteger(QStringLiteral("指针"))));
+}
+
+void TForm_mjjx::restoreOuterGeometry(int left, int top, int width, int height)
+{
+    // The settings hold the outer frame; Qt sizes the client area. Before the
+    // window is first shown the frame is not known yet and counts as none.
+    const QSize frame = frameGeometry().size() - size();
+    move(left, top);
+    resize(width - frame.width(), height - frame.height());
+}
+
+void TForm_mjjx::baocun()
+{
+    ADOTable_chshh.edit();
+    ADOTable_chshh.setValue(QStringLiteral("索引"), ADOTable_mjjx.sort());
+    ADOTable_chshh.setValue(QStringLiteral("指针"), ADOTable_mjjx.rowNumber() - 1);
+    const QRect outer = frameGeometry();
+    ADOTable_chshh.setValue(QStringLiteral("Left"), outer.x());
+    ADOTable_chshh.setValue(QStringLiteral("Top"), outer.y());
+    ADOTable_chshh.setValue(QStringLiteral("W"), outer.width());
+    ADOTable_chshh.setValue(QStringLiteral("H"), outer.height());
+    ADOTable_chshh.post();
+}
+
+void TForm_mjjx::closeEvent(QCloseEvent* event)
+{
+    // Stays open when saving fails: the error reaches the error box and the
+    // user can try again.
+    event->ignore();
+    // What the user typed into the entry is stored before the settings, so
+    // that closing never loses it.
+    if (ADOTable_mjjx.isOpen())
+        ADOTable_mjjx.settle();
+    baocun();
+    event->accept();
+}
+
+void TForm_mjjx::Button_tchClick()
+{
+    close();
+}
+
+bool TForm_mjjx::eventFilter(QObject* watched, QEvent* event)
+{
+    // A line edit or editor would take Ctrl+A and Ctrl+S for itself; in this
+    // window they belong to the menu's save and select-all.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeyCombination combination = key->keyCombination();
+        if (widget && widget->window() == this
+            && (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_S)
+                || combination == QKeyCombination(Qt::ControlModifier, Qt::Key_A))) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

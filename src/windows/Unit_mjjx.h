@@ -1,0 +1,121 @@
+#pragma once
+
+#include "store/Connection.h"
+#include "store/DataSource.h"
+#include "store/Query.h"
+#include "store/TableView.h"
+#include "windows/FontDialog.h"
+
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+class DBLookupComboBox;
+class DBMemo;
+
+// The notebook window. It owns, for the whole run, the connection to the data
+// file, the five table views, the statement object and every control; the
+// dialogs work through its views. Its handlers are spread over the
+// Unit_mjjx_*.cpp files by what they do.
+class TForm_mjjx : public QWidget {
+    Q_OBJECT
+public:
+    // The data file is found from the program's own path.
+    explicit TForm_mjjx(const QString& programPath, QWidget* parent = nullptr);
+    ~TForm_mjjx() override;
+
+    // Data objects.
+    store::Connection ADOConnection_mjjx;
+    store::TableView ADOTable_yhb{ADOConnection_mjjx, QStringLiteral("用户表")};
+    store::TableView ADOTable_chshh{ADOConnection_mjjx, QStringLiteral("初始化")};
+    store::TableView ADOTable_mjjx{ADOConnection_mjjx, QStringLiteral("墨笺锦匣")};
+    store::TableView ADOTable_fz{ADOConnection_mjjx, QStringLiteral("分组")};
+    store::TableView ADOTable_zhdfz{ADOConnection_mjjx, QStringLiteral("分组")};
+    store::DataSource DataSource_yhb{&ADOTable_yhb};
+    store::DataSource DataSource_chshh{&ADOTable_chshh};
+    store::DataSource DataSource_mjjx{&ADOTable_mjjx};
+    store::DataSource DataSource_fz{&ADOTable_fz};
+    store::DataSource DataSource_zhdfz{&ADOTable_zhdfz};
+    store::Query ADOQuery;
+    FontDialog FontDialog_zt;
+
+    // Controls, in tab order.
+    DBLookupComboBox* DBLookupComboBox_fz;
+    QPushButton* Button_zj;
+    QPushButton* Button_shch;
+    QPushButton* Button_bc;
+    QCheckBox* CheckBox_hh;
+    QCheckBox* CheckBox_qm;
+    QPushButton* Button_fz;
+    QPushButton* Button_zt;
+    QPushButton* Button_ys;
+    QPushButton* Button_yh;
+    QPushButton* Button_mm;
+    QPushButton* Button_gy;
+    QPushButton* Button_tch;
+    DBGrid* DBGrid_bg;
+    DBLookupComboBox* DBLookupComboBox_zhdfz;
+    DBComboBox* DBComboBox_sszd;
+    DBEdit* DBEdit_ssnr;
+    DBMemo* DBMemo_nr;
+    QLabel* Label_fz;
+    QLabel* Label_zd;
+    QLabel* Label_ss;
+    QLabel* Label_bh;
+    QMenuBar* MainMenu;
+    QMenu* menu;
+    QAction* menu_bc;
+    QAction* menu_qx;
+
+    // True while the list was made by the group filter; false after a search
+    // with a text. Adding an entry is refused while it is false.
+    bool isGroupView() const { return m_groupView; }
+
+    // Start-up and end.
+    void FormCreate();
+    void baocun();
+
+    // The entry list.
+    void DBLookupComboBox_fzClick();
+    void shuaxin();
+    void DBGrid_bgTitleClick();
+
+    // Entry editing.
+    void Button_zjClick();
+    void Button_shchClick();
+    void Button_bcClick();
+    void menu_bcClick();
+    void menu_qxClick();
+    void DBMemo_nrDblClick();
+    void DBEdit_ssnrDblClick();
+    void DBGrid_bgExit();
+    void DBLookupComboBox_zhdfzClick();
+
+    // Search.
+    void DBEdit_ssnrClick();
+    void DBEdit_ssnrKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void shaixuan();
+    void ADOTable_mjjxAfterPost();
+
+    void Button_tchClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void bindControls();
+    void connectHandlers();
+    void restoreOuterGeometry(int left, int top, int width, int height);
+
+    QString m_programPath;
+    bool m_groupView = false;
+};

@@ -1,0 +1,127 @@
+// The notebook window's controls as designed: places, sizes, texts, hints,
+// fonts and tab order. The resize handler moves them later; their tops never
+// change.
+
+#include "controls/DBComboBox.h"
+#include "controls/DBEdit.h"
+#include "controls/DBGrid.h"
+#include "controls/DBLookupComboBox.h"
+#include "controls/DBMemo.h"
+#include "windows/Application.h"
+#include "windows/Fonts.h"
+#include "windows/Unit_mjjx.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, int left, int top, int width, int height, const QFont& font)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    widget->setFont(font);
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint,
+                    int left, int width)
+{
+    auto* b = place(new QPushButton(text, parent), name, left, 3, width, 23, fonts::songti(12));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
+{
+    auto* l = place(new QLabel(text, parent), name, left, top, width, 13, fonts::songti(13));
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(palette);
+    return l;
+}
+
+}  // namespace
+
+void TForm_mjjx::createControls()
+{
+    setWindowTitle(Application::title());
+    setFont(fonts::font(QStringLiteral("MS Sans Serif"), 11));
+    move(192, 108);
+    resize(878, 612);
+    setMinimumSize(425, 231);
+
+    DBLookupComboBox_fz = place(new DBLookupComboBox(this), "DBLookupComboBox_fz", 34, 5, 92, 20, fonts::songti(12));
+    Button_zj = button(this, "Button_zj", QStringLiteral("增加"), {}, 130, 46);
+    Button_shch = button(this, "Button_shch", QStringLiteral("删除"), {}, 177, 46);
+    Button_bc = button(this, "Button_bc", QStringLiteral("保存"), {}, 224, 46);
+    CheckBox_hh = place(new QCheckBox(QStringLiteral("自动换行"), this), "CheckBox_hh", 421, 7, 72, 13,
+                        fonts::songti(12));
+    CheckBox_hh->setToolTip(QStringLiteral("自动换行"));
+    CheckBox_hh->setChecked(true);
+    CheckBox_qm = place(new QCheckBox(QStringLiteral("最前面"), this), "CheckBox_qm", 490, 7, 59, 13,
+                        fonts::songti(12));
+    CheckBox_qm->setToolTip(QStringLiteral("窗口保持最前面"));
+    Button_fz = button(this, "Button_fz", QStringLiteral("分组"), QStringLiteral("设置分组"), 554, 43);
+    Button_zt = button(this, "Button_zt", QStringLiteral("字体"), QStringLiteral("设置字体"), 598, 43);
+    Button_ys = button(this, "Button_ys", QStringLiteral("压缩"), QStringLiteral("压缩数据文件"), 642, 43);
+    Button_yh = button(this, "Button_yh", QStringLiteral("用户"), QStringLiteral("修改用户名"), 686, 43);
+    Button_mm = button(this, "Button_mm", QStringLiteral("密码"), QStringLiteral("修改密码"), 730, 43);
+    Button_gy = button(this, "Button_gy", QStringLiteral("关于"), QStringLiteral("关于备忘录"), 774, 43);
+    Button_tch = button(this, "Button_tch", QStringLiteral("退出"), QStringLiteral("退出系统"), 818, 43);
+
+    DBGrid_bg = place(new DBGrid(this), "DBGrid_bg", 1, 29, 350, 550, fonts::songti(12));
+    DBGrid_bg->horizontalHeader()->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 11));
+    DBGrid_bg->setColumns({{QStringLiteral("标题"), QStringLiteral("标题"), 251}});
+
+    DBLookupComboBox_zhdfz =
+        place(new DBLookupComboBox(this), "DBLookupComboBox_zhdfz", 526, 28, 92, 20, fonts::songti(12));
+    DBComboBox_sszd = place(new DBComboBox(this), "DBComboBox_sszd", 657, 27, 49, 20, fonts::songti(12));
+    DBComboBox_sszd->addItems({QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("综合")});
+    DBComboBox_sszd->setMaxVisibleItems(32);
+    DBEdit_ssnr = place(new DBEdit(this), "DBEdit_ssnr", 766, 28, 96, 21, font());
+
+    DBMemo_nr = place(new DBMemo(this), "DBMemo_nr", 357, 50, 507, 529, fonts::songti(14));
+    DBMemo_nr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBMemo_nr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DBMemo_nr->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+    Label_fz = label(this, "Label_fz", QStringLiteral("分组"), 7, 8, 26);
+    Label_zd = label(this, "Label_zd", QStringLiteral("转到->"), 362, 31, 40);
+    Label_zd->setToolTip(QStringLiteral("移动当前记录到"));
+    Label_ss = label(this, "Label_ss", QStringLiteral("搜索"), 627, 32, 26);
+    Label_bh = label(this, "Label_bh", QStringLiteral("包含"), 737, 32, 26);
+
+    for (DBLookupComboBox* selector : {DBLookupComboBox_fz, DBLookupComboBox_zhdfz})
+        selector->setDropDownRows(32);
+
+    // The menu is never seen; it carries the two shortcuts, which work
+    // whichever control of the window has the focus.
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    MainMenu->hide();
+    menu = MainMenu->addMenu(QStringLiteral("菜单"));
+    menu->setObjectName(QStringLiteral("menu"));
+    menu->menuAction()->setVisible(false);
+    menu_bc = menu->addAction(QStringLiteral("保存"));
+    menu_bc->setObjectName(QStringLiteral("menu_bc"));
+    menu_bc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    menu_qx = menu->addAction(QStringLiteral("全选"));
+    menu_qx->setObjectName(QStringLiteral("menu_qx"));
+    menu_qx->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    addAction(menu_bc);
+    addAction(menu_qx);
+
+    QWidget* order[] = {DBLookupComboBox_fz, Button_zj, Button_shch, Button_bc, CheckBox_hh, CheckBox_qm,
+                        Button_fz, Button_zt, Button_ys, Button_yh, Button_mm, Button_gy, Button_tch,
+                        DBGrid_bg, DBLookupComboBox_zhdfz, DBComboBox_sszd, DBEdit_ssnr, DBMemo_nr};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}

@@ -1,0 +1,87 @@
+// Entry editing: add, delete, store, the move to another group, and the
+// select-all commands. A change typed by the user stays pending until one of
+// these stores it (or a move, an insert or a new filter settles it).
+
+#include "controls/DBEdit.h"
+#include "controls/DBGrid.h"
+#include "controls/DBLookupComboBox.h"
+#include "controls/DBMemo.h"
+#include "windows/Unit_mjjx.h"
+
+#include <QApplication>
+
+namespace {
+
+const QString kAllGroups = QStringLiteral("全部");
+
+}  // namespace
+
+void TForm_mjjx::Button_zjClick()
+{
+    // No entry belongs to the group that lists everything, and a search
+    // result is no group to add to.
+    if (DBLookupComboBox_fz->text() == kAllGroups || !m_groupView)
+        return;
+    ADOTable_mjjx.insert();
+    ADOTable_mjjx.edit();
+    ADOTable_mjjx.setValue(QStringLiteral("分组"), ADOTable_fz.asInteger(QStringLiteral("fz")));
+    ADOTable_mjjx.setValue(QStringLiteral("标题"), QStringLiteral("标题"));
+    ADOTable_mjjx.post();
+    // Typing now edits the new entry's title.
+    DBGrid_bg->setFocus();
+    DBGrid_bg->setCurrentIndex(DBGrid_bg->model()->index(ADOTable_mjjx.displayCurrentRow(), 0));
+}
+
+void TForm_mjjx::Button_shchClick()
+{
+    // Deletes without a question; a new row still pending is only dropped.
+    if (ADOTable_mjjx.rowCount() == 0 && ADOTable_mjjx.state() != store::ViewState::Insert)
+        return;
+    ADOTable_mjjx.remove();
+}
+
+void TForm_mjjx::Button_bcClick()
+{
+    if (ADOTable_mjjx.isEditing())
+        ADOTable_mjjx.post();
+}
+
+void TForm_mjjx::menu_bcClick()
+{
+    Button_bcClick();
+}
+
+void TForm_mjjx::menu_qxClick()
+{
+    DBMemo_nr->selectAll();
+}
+
+void TForm_mjjx::DBMemo_nrDblClick()
+{
+    DBMemo_nr->selectAll();
+}
+
+void TForm_mjjx::DBEdit_ssnrDblClick()
+{
+    DBEdit_ssnr->selectAll();
+}
+
+void TForm_mjjx::DBGrid_bgExit()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == DBGrid_bg || DBGrid_bg->isAncestorOf(focus)))
+        return;
+    if (ADOTable_mjjx.isEditing())
+        ADOTable_mjjx.post();
+}
+
+void TForm_mjjx::DBLookupComboBox_zhdfzClick()
+{
+    // The selector has written the chosen group into the entry; storing it
+    // moves the entry.
+    ADOTable_mjjx.post();
+    // A moved entry leaves the list of its old group at once; the list keeps
+    // its row number where it can. "全部" lists it still.
+    if (m_groupView && DBLookupComboBox_fz->text() != kAllGroups)
+        ADOTable_mjjx.reapplyFilter();
+}

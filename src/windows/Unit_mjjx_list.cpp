@@ -1,0 +1,45 @@
+// The entry list: the group filter that a choice in the group selector runs,
+// the sort by a click on the title column, and the column's caption.
+
+#include "controls/DBGrid.h"
+#include "controls/DBLookupComboBox.h"
+#include "windows/Unit_mjjx.h"
+
+namespace {
+
+const QString kAllGroups = QStringLiteral("全部");
+
+}  // namespace
+
+void TForm_mjjx::DBLookupComboBox_fzClick()
+{
+    m_groupView = true;
+    // The group that lists everything is known by its name alone, never by
+    // its id; the id comes from the groups view, which the selector keeps on
+    // the group it shows.
+    if (DBLookupComboBox_fz->text() != kAllGroups)
+        ADOTable_mjjx.setFilter(QStringLiteral("分组='%1'").arg(ADOTable_fz.asInteger(QStringLiteral("fz"))));
+    else
+        ADOTable_mjjx.setFilter(QString());
+}
+
+void TForm_mjjx::shuaxin()
+{
+    DBGrid_bg->setColumnTitle(0, QStringLiteral("标题"));
+    if (ADOTable_mjjx.sort() == QLatin1String("标题 ASC"))
+        DBGrid_bg->setColumnTitle(0, QStringLiteral("标题 ▲"));
+    if (ADOTable_mjjx.sort() == QLatin1String("标题 DESC"))
+        DBGrid_bg->setColumnTitle(0, QStringLiteral("标题 ▼"));
+}
+
+void TForm_mjjx::DBGrid_bgTitleClick()
+{
+    // The first click sorts ascending whatever the sort was; then each click
+    // turns the direction. A pending change is stored before the rows move.
+    const QString field = DBGrid_bg->selectedField();
+    if (ADOTable_mjjx.sort() != field + QLatin1String(" ASC"))
+        ADOTable_mjjx.setSort(field + QLatin1String(" ASC"));
+    else
+        ADOTable_mjjx.setSort(field + QLatin1String(" DESC"));
+    shuaxin();
+}

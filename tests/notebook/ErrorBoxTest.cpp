@@ -1,0 +1,80 @@
+#include "store/DataError.h"
+#include "support/Modal.h"
+#include "support/TestMain.h"
+#include "windows/ErrorBox.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// An object whose event handling fails as a data operation does.
+class FailingObject : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw store::DataError(QStringLiteral("找不到数据文件：/tmp/x.dat"));
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+// The standard error box: caption, icon and the message with its full stop.
+class ErrorBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fullStopRule_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "disk is full" << "disk is full.";
+        QTest::newRow("chinese") << "密码错误" << "密码错误.";
+        QTest::newRow("full stop already") << "done." << "done.";
+        QTest::newRow("sorts below the stop") << "why!" << "why!";
+        QTest::newRow("closing bracket") << "(x)" << "(x)";
+        QTest::newRow("slash sorts above") << "/tmp/" << "/tmp/.";
+        QTest::newRow("empty") << "" << "";
+    }
+    void fullStopRule()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(errorbox::withFullStop(message), shown);
+    }
+
+    void anUncaughtDataErrorReachesTheBoxAndTheLoopGoesOn()
+    {
+        errorbox::setReporter({});
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        testsupport::whenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->accept();
+        });
+        FailingObject failing;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&failing, &event);
+        testsupport::recordErrors();
+
+        QCOMPARE(caption, QStringLiteral("墨笺锦匣"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(text, QStringLiteral("找不到数据文件：/tmp/x.dat."));
+        // The application goes on handling events.
+        bool later = false;
+        QTimer::singleShot(0, [&] { later = true; });
+        QTRY_VERIFY(later);
+    }
+};
+
+MJJX_TEST(ErrorBoxTest)
+#include "ErrorBoxTest.moc"

@@ -1,0 +1,114 @@
+#include "support/SmallNotebook.h"
+
+#include "controls/DBGrid.h"
+#include "controls/DBLookupComboBox.h"
+#include "controls/DBMemo.h"
+#include "support/NotebookWindow.h"
+#include "support/TestMain.h"
+#include "support/Typing.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using testsupport::openNotebookWindow;
+
+// Closing the window saves the settings, and never loses what was typed.
+class ShutdownTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { testsupport::takeReportedErrors(); }
+
+    void closingSavesPlaceSizeSortGroupAndPosition()
+    {
+        TestNotebook notebook;
+        fillSmallNotebook(notebook);
+        auto window = openNotebookWindow(notebook);
+        window->DBLookupComboBox_fz->setFocus();
+        QTest::keyClick(window->DBLookupComboBox_fz, Qt::Key_Down);  // 生活
+        window->DBGrid_bgTitleClick();
+        window->DBGrid_bgTitleClick();  // descending: 旅行, 菜谱
+        window->ADOTable_mjjx.goToRow(2);
+        window->setGeometry(30, 40, 700, 500);
+        QTest::mouseClick(window->Button_tch, Qt::LeftButton);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(notebook.setting(QStringLiteral("分组")).toInteger(), 2);
+        QCOMPARE(notebook.setting(QStringLiteral("索引")).toText(), QStringLiteral("标题 DESC"));
+        QCOMPARE(notebook.setting(QStringLiteral("指针")).toInteger(), 1);
+        const QRect outer = window->frameGeometry();
+        QCOMPARE(notebook.setting(QStringLiteral("Left")).toInteger(), outer.x());
+        QCOMPARE(notebook.setting(QStringLiteral("Top")).toInteger(), outer.y());
+        QCOMPARE(notebook.setting(QStringLiteral("W")).toInteger(), outer.width());
+        QCOMPARE(notebook.setting(QStringLiteral("H")).toInteger(), outer.height());
+        QVERIFY(testsupport::takeReportedErrors().isEmpty());
+
+        // The next start finds the window as it was left.
+        auto again = openNotebookWindow(notebook);
+        QCOMPARE(again->DBLookupComboBox_fz->text(), QStringLiteral("生活"));
+        QCOMPARE(again->DBGrid_bg->columnTitle(0), QStringLiteral("标题 ▼"));
+        QCOMPARE(again->ADOTable_mjjx.rowNumber(), 2);
+        QCOMPARE(again->frameGeometry(), outer);
+    }
+
+    void anEmptyListSavesTheOffsetOfNoRow()
+    {
+        TestNotebook notebook;
+        fillSmallNotebook(notebook);
+        notebook.setSetting(QStringLiteral("分组"), 3);  // 学习 has no entries
+        auto window = openNotebookWindow(notebook);
+        window->close();
+        QCOMPARE(notebook.setting(QStringLiteral("指针")).toInteger(), -2);
+    }
+
+    void closingStoresAnEditStillBeingTyped_data()
+    {
+        QTest::addColumn<bool>("inTheGrid");
+        QTest::newRow("text typed in the editor") << false;
+        QTest::newRow("title typed in the grid") << true;
+    }
+    void closingStoresAnEditStillBeingTyped()
+    {
+        QFETCH(bool, inTheGrid);
+        TestNotebook notebook;
+        fillSmallNotebook(notebook);
+        auto window = openNotebookWindow(notebook);
+        if (inTheGrid) {
+            window->DBGrid_bg->setFocus();
+            testsupport::typeText(window->DBGrid_bg, QStringLiteral("新标题"));
+        } else {
+            window->DBMemo_nr->setFocus();
+            window->DBMemo_nr->moveCursor(QTextCursor::End);
+            testsupport::typeText(window->DBMemo_nr, QStringLiteral("还没保存"));
+        }
+        window->close();
+        QVERIFY(!window->isVisible());
+        const QList<QStringList> stored =
+            notebook.rows(QStringLiteral("SELECT 标题, 内容 FROM 墨笺锦匣 WHERE 分组 = 1 ORDER BY rowid LIMIT 1"));
+        if (inTheGrid)
+            QCOMPARE(stored.first().first(), QStringLiteral("新标题"));
+        else
+            QCOMPARE(stored.first().last(), QStringLiteral("本周完成了报表还没保存"));
+    }
+
+    void aFailedSaveKeepsTheWindowOpenAndSaysWhy()
+    {
+        TestNotebook notebook;
+        fillSmallNotebook(notebook);
+        auto window = openNotebookWindow(notebook);
+        notebook.exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON 初始化 BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+        window->close();
+        QVERIFY(window->isVisible());
+        const QStringList errors = testsupport::takeReportedErrors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QLatin1String("disk is full")), qPrintable(errors.first()));
+
+        notebook.exec(QStringLiteral("DROP TRIGGER refuse"));
+        window->close();
+        QVERIFY(!window->isVisible());
+        QVERIFY(testsupport::takeReportedErrors().isEmpty());
+    }
+};
+
+MJJX_TEST(ShutdownTest)
+#include "ShutdownTest.moc"

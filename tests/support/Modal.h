@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+// Answers a modal window that is about to open (a message box, a dialog):
+// as soon as one is active, `answer` runs with it. The answer waits at most
+// `timeoutMs`; a test that expected a window and got none fails on what the
+// answer did not record.
+namespace testsupport {
+
+void whenModalOpens(std::function<void(QWidget*)> answer, int timeoutMs = 10000);
+
+// The texts of the message boxes answered with OK, in order: a convenience
+// over whenModalOpens for a run of message boxes.
+struct MessageLog {
+    QStringList texts;
+    QStringList captions;
+};
+// Answers the next `count` message boxes with their default button and
+// records them in `log`.
+void acceptMessageBoxes(MessageLog& log, int count = 1);
+
+}  // namespace testsupport

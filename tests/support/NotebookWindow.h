@@ -1,0 +1,23 @@
+#pragma once
+
+#include "support/TestNotebook.h"
+#include "windows/Unit_mjjx.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// The notebook window on a test notebook, created, restored and shown as the
+// program does it at start.
+namespace testsupport {
+
+std::unique_ptr<TForm_mjjx> openNotebookWindow(TestNotebook& notebook);
+
+// The titles the grid shows, top to bottom.
+QStringList gridTitles(TForm_mjjx& window);
+
+// The errors shown in the standard error box since the last call (the test
+// binaries record them instead of showing the box).
+QStringList takeReportedErrors();
+
+}  // namespace testsupport

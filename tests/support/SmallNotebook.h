@@ -1,0 +1,26 @@
+#pragma once
+
+#include "support/TestNotebook.h"
+
+// A small notebook: the groups 全部 (0), 工作 (1), 生活 (2) and 学习 (3), with
+// entries in 工作 and 生活, one entry of a group that does not exist and one
+// without a group. The settings row shows 工作.
+inline void fillSmallNotebook(TestNotebook& notebook)
+{
+    notebook.setGroups({{0, QStringLiteral("全部")},
+                        {1, QStringLiteral("工作")},
+                        {2, QStringLiteral("生活")},
+                        {3, QStringLiteral("学习")}});
+    notebook.addEntry(1, QStringLiteral("周报"), QStringLiteral("本周完成了报表"));
+    notebook.addEntry(1, QStringLiteral("Alpha计划"), QStringLiteral("第一阶段"));
+    notebook.addEntry(1, QStringLiteral("会议记录"), QStringLiteral("周一例会"));
+    notebook.addEntry(2, QStringLiteral("菜谱"), QStringLiteral("红烧肉"));
+    notebook.addEntry(2, QStringLiteral("旅行"), QStringLiteral("杭州"));
+    notebook.addEntry(9, QStringLiteral("孤儿"), QStringLiteral("没有分组"));
+    notebook.exec(QStringLiteral("INSERT INTO 墨笺锦匣 (标题) VALUES ('无组')"));
+    notebook.setSetting(QStringLiteral("分组"), 1);
+    notebook.setSetting(QStringLiteral("Left"), 100);
+    notebook.setSetting(QStringLiteral("Top"), 80);
+    notebook.setSetting(QStringLiteral("W"), 878);
+    notebook.setSetting(QStringLiteral("H"), 612);
+}
