@@ -203,10 +203,12 @@ Fingerprint writeCopy(sqlite3* data, const QString& workFile, const QString& pas
         throw DataError(QStringLiteral("%1：%2").arg(workFile, systemError()));
     ::close(fd);
 
-    sqlite::Statement attach(data, QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(kCopy));
-    attach.bind(1, Value(workFile));
-    attach.bind(2, Value(password));
-    attach.step();
+    {
+        sqlite::Statement attach(data, QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(kCopy));
+        attach.bind(1, Value(workFile));
+        attach.bind(2, Value(password));
+        attach.step();
+    }
 
     Fingerprint source;
     try {
