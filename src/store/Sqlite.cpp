@@ -16,9 +16,8 @@ namespace {
 // Written after the key on every open. SQLCipher 3 would use these values
 // anyway, except the page size; naming them keeps the file readable by a later
 // SQLCipher that has other defaults. 4096-byte pages scan twice as fast as 1024.
-const char* const kCipherSettings =
-    "PRAGMA cipher_page_size = 4096;"
-    "PRAGMA kdf_iter = 64000;";
+constexpr int kCipherPageSize = 4096;
+constexpr int kKdfIterations = 64000;
 
 // A short lock held by another process on the same file is waited for.
 constexpr int kBusyTimeoutMs = 5000;
@@ -80,6 +79,15 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 }  // namespace
 
+QString cipherSettings(const QString& schema)
+{
+    const QString prefix = schema.isEmpty() ? QString() : quoted(schema) + QLatin1Char('.');
+    return QStringLiteral("PRAGMA %1cipher_page_size = %2;PRAGMA %1kdf_iter = %3;")
+        .arg(prefix)
+        .arg(kCipherPageSize)
+        .arg(kKdfIterations);
+}
+
 QString lastError(sqlite3* db)
 {
     return engineMessage(db);
@@ -112,7 +120,7 @@ sqlite3* openKeyed(const QString& path, const QString& password, bool create)
 
     const QByteArray key = password.toUtf8();
     check(db, sqlite3_key(db, key.constData(), int(key.size())));
-    check(db, sqlite3_exec(db, kCipherSettings, nullptr, nullptr, nullptr));
+    check(db, sqlite3_exec(db, cipherSettings().toUtf8().constData(), nullptr, nullptr, nullptr));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     // The first read of the file shows whether the key fits.

@@ -16,6 +16,11 @@ namespace store::sqlite {
 // does that). Throws DataError with a message that names what is wrong.
 sqlite3* openKeyed(const QString& path, const QString& password, bool create = false);
 
+// The cipher settings that openKeyed writes after the key, as PRAGMA
+// statements; for an attached database when `schema` names it. A file made
+// with other settings does not open.
+QString cipherSettings(const QString& schema = {});
+
 // Runs SQL that returns no rows (one or more statements without user values).
 void exec(sqlite3* db, const QString& sql);
 
