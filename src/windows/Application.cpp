@@ -3,6 +3,7 @@
 #include "store/DataError.h"
 #include "windows/ErrorBox.h"
 #include "windows/Fonts.h"
+#include "windows/ProgramIcon.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -10,6 +11,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("mjjx"));
     setOrganizationName(QStringLiteral("mjjx"));
     setDesktopFileName(QStringLiteral("mjjx"));
+    setWindowIcon(programIcon());
     fonts::installSubstitutes();
 }
 

@@ -80,6 +80,8 @@ void TForm_mjjx::connectHandlers()
     connect(DBEdit_ssnr, &DBEdit::clicked, this, &TForm_mjjx::DBEdit_ssnrClick);
     connect(DBEdit_ssnr, &DBEdit::keyDown, this, &TForm_mjjx::DBEdit_ssnrKeyDown);
     ADOTable_mjjx.setAfterPost([this] { ADOTable_mjjxAfterPost(); });
+    connect(Button_ys, &QPushButton::clicked, this, &TForm_mjjx::Button_ysClick);
+    connect(Button_gy, &QPushButton::clicked, this, &TForm_mjjx::Button_gyClick);
     connect(Button_tch, &QPushButton::clicked, this, &TForm_mjjx::Button_tchClick);
 }
 

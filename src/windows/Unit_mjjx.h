@@ -104,6 +104,9 @@ public:
     void shaixuan();
     void ADOTable_mjjxAfterPost();
 
+    // Command buttons.
+    void Button_ysClick();
+    void Button_gyClick();
     void Button_tchClick();
 
 protected:
