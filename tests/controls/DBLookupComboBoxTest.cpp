@@ -279,6 +279,8 @@ private slots:
         watchClicks(bench, seen);
 
         bench.perform(action);
+        if (QTest::currentTestFailed())
+            return;
 
         QTRY_COMPARE(seen.count, 1);
         QVERIFY(!bench.popup()->isVisible());
@@ -330,6 +332,8 @@ private slots:
         QSignalSpy clicks(bench.box, &DBLookupComboBox::clicked);
 
         bench.perform(action);
+        if (QTest::currentTestFailed())
+            return;
         if (listOpenAfter)
             QTRY_VERIFY(bench.popup()->isVisible());
         else
@@ -534,6 +538,8 @@ private slots:
         QSignalSpy clicks(bench.box, &DBLookupComboBox::clicked);
 
         bench.perform(action);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(!bench.popup()->isVisible());
 
         if (selects) {
