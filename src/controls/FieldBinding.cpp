@@ -34,8 +34,15 @@ void FieldBinding::userEdited()
 {
     if (m_pending || !isBound())
         return;
-    view()->edit();
+    // Pending before the edit starts: the view's state change must not show
+    // the stored value over what the user has just put into the control.
     m_pending = true;
+    try {
+        view()->edit();
+    } catch (...) {
+        m_pending = false;
+        throw;
+    }
 }
 
 void FieldBinding::reset()
