@@ -4,6 +4,7 @@
 #include "store/DataError.h"
 #include "windows/Application.h"
 #include "windows/ErrorBox.h"
+#include "windows/Unit_dl.h"
 #include "windows/Unit_mjjx.h"
 
 #include <cstdio>
@@ -43,6 +44,9 @@ int main(int argc, char** argv)
         errorbox::show(error.message());
         return 1;
     }
-    Form_mjjx.show();
+    // The login window shows the notebook at once when no password is set,
+    // otherwise when the right one is typed; giving up ends the program
+    // without saving anything. It frees itself.
+    new TForm_dl(Form_mjjx.ADOTable_yhb, &Form_mjjx);
     return app.exec();
 }

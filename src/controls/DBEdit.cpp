@@ -5,12 +5,12 @@
 
 DBEdit::DBEdit(QWidget* parent)
     : QLineEdit(parent),
-      m_binding([this] { return text(); }, [this](const QString& value) { show(value); })
+      m_binding([this] { return text(); }, [this](const QString& value) { showValue(value); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] { m_binding.userEdited(); });
 }
 
-void DBEdit::show(const QString& value)
+void DBEdit::showValue(const QString& value)
 {
     if (value != text())
         setText(value);

@@ -29,7 +29,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void show(const QString& text);
+    void showValue(const QString& text);
 
     FieldBinding m_binding;
 };

@@ -2,7 +2,7 @@
 
 DBMemo::DBMemo(QWidget* parent)
     : QPlainTextEdit(parent),
-      m_binding([this] { return toPlainText(); }, [this](const QString& text) { show(text); })
+      m_binding([this] { return toPlainText(); }, [this](const QString& text) { showValue(text); })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
@@ -10,7 +10,7 @@ DBMemo::DBMemo(QWidget* parent)
     });
 }
 
-void DBMemo::show(const QString& text)
+void DBMemo::showValue(const QString& text)
 {
     if (text == toPlainText())
         return;

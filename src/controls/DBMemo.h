@@ -24,7 +24,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void show(const QString& text);
+    void showValue(const QString& text);
 
     FieldBinding m_binding;
     bool m_showing = false;

@@ -106,6 +106,8 @@ public:
 
     // Command buttons.
     void Button_ysClick();
+    void Button_yhClick();
+    void Button_mmClick();
     void Button_gyClick();
     void Button_tchClick();
 

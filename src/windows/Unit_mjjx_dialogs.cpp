@@ -3,8 +3,20 @@
 
 #include "windows/Unit_gy.h"
 #include "windows/Unit_mjjx.h"
+#include "windows/Unit_xgmm.h"
+#include "windows/Unit_xgyhm.h"
 
 void TForm_mjjx::Button_gyClick()
 {
     (new TForm_gy(this))->exec();
+}
+
+void TForm_mjjx::Button_yhClick()
+{
+    (new TForm_xgyhm(ADOTable_yhb, this))->exec();
+}
+
+void TForm_mjjx::Button_mmClick()
+{
+    (new TForm_xgmm(ADOTable_yhb, this))->exec();
 }
