@@ -1,0 +1,383 @@
+#include "controls/DBGrid.h"
+
+#include "controls/DBGridCellDelegate.h"
+#include "controls/ViewTableModel.h"
+#include "store/TableView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+DBGrid::DBGrid(QWidget* parent)
+    : QTableView(parent), m_model(new ViewTableModel(this)), m_delegate(new DBGridCellDelegate(this))
+{
+    // Before the view's own handlers: they would hide a focused editor, and
+    // a hidden focus widget hands the focus on to the next control.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DBGrid::closeEditorQuietly);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, &DBGrid::closeEditorQuietly);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &DBGrid::closeEditorQuietly);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::applyColumnWidths);
+    connect(m_model, &ViewTableModel::viewMoved, this, &DBGrid::followView);
+    connect(m_delegate, &DBGridCellDelegate::firstEdit, this, &DBGrid::startRowEdit);
+    m_model->setCollectPending([this] { writeEditor(); });
+
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(AnyKeyPressed | EditKeyPressed | DoubleClicked);
+    setTabKeyNavigation(true);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    setShowGrid(true);
+    setCornerButtonEnabled(false);
+
+    QHeaderView* titles = horizontalHeader();
+    titles->setSectionsMovable(false);
+    titles->setSectionResizeMode(QHeaderView::Fixed);
+    titles->setStretchLastSection(false);
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(false);
+    titles->setSortIndicatorShown(false);
+    connect(titles, &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
+
+    QHeaderView* indicator = verticalHeader();
+    indicator->setSectionsMovable(false);
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    indicator->setHighlightSections(false);
+    applyRowHeight();
+
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
+}
+
+DBGrid::~DBGrid()
+{
+    disconnect(m_focusConnection);
+    m_model->setCollectPending({});
+    m_model->disconnect(this);
+}
+
+void DBGrid::setDataSource(store::DataSource* source)
+{
+    m_model->setDataSource(source);
+    followView();
+}
+
+store::DataSource* DBGrid::dataSource() const
+{
+    return m_model->dataSource();
+}
+
+store::TableView* DBGrid::openView() const
+{
+    return m_model->openView();
+}
+
+void DBGrid::setColumns(const QList<Column>& columns)
+{
+    m_columns = columns;
+    m_selectedColumn = 0;
+    QList<ViewTableModel::Column> shown;
+    for (const Column& column : columns)
+        shown.append({column.field, column.title});
+    m_model->setColumns(shown);
+    applyColumnWidths();
+    followView();
+}
+
+void DBGrid::setColumnTitle(int column, const QString& title)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].title = title;
+    m_model->setTitle(column, title);
+}
+
+QString DBGrid::columnTitle(int column) const
+{
+    return m_model->title(column);
+}
+
+void DBGrid::setColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].width = width;
+    QTableView::setColumnWidth(column, width);
+}
+
+void DBGrid::applyColumnWidths()
+{
+    for (int c = 0; c < m_columns.size() && c < m_model->columnCount(); ++c)
+        QTableView::setColumnWidth(c, m_columns[c].width);
+}
+
+QString DBGrid::selectedField() const
+{
+    const QModelIndex current = currentIndex();
+    return m_model->field(current.isValid() ? current.column() : m_selectedColumn);
+}
+
+// Rows are all of one height, so that a long list costs nothing to lay out.
+void DBGrid::applyRowHeight()
+{
+    const int height = fontMetrics().height() + 4;
+    QHeaderView* indicator = verticalHeader();
+    indicator->setMinimumSectionSize(height);
+    indicator->setDefaultSectionSize(height);
+    const QFontMetrics marks = indicator->fontMetrics();
+    int width = 0;
+    for (store::ViewState state : {store::ViewState::Browse, store::ViewState::Edit, store::ViewState::Insert})
+        width = std::max(width, marks.horizontalAdvance(ViewTableModel::indicatorMark(state)));
+    indicator->setFixedWidth(width + 8);
+}
+
+void DBGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyRowHeight();
+}
+
+// The view moved or changed: the grid's current row, its selection and the
+// cell editor follow.
+void DBGrid::followView()
+{
+    store::TableView* view = openView();
+    if (m_delegate->isPending() && !(view && view->isEditing())) {
+        // The row edit the text was typed for is over (dropped or closed).
+        m_delegate->dropPending(currentIndex());
+    }
+    const int row = view ? view->displayCurrentRow() : -1;
+    const int columns = m_model->columnCount();
+    const QModelIndex target = row >= 0 && row < m_model->rowCount() && columns > 0
+                                   ? m_model->index(row, std::clamp(m_selectedColumn, 0, columns - 1))
+                                   : QModelIndex();
+    QScopedValueRollback<bool> following(m_following, true);
+    const auto rows = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    if (target != currentIndex())
+        selectionModel()->setCurrentIndex(target, target.isValid() ? rows : QItemSelectionModel::Clear);
+    else if (target.isValid() && !selectionModel()->isRowSelected(row, {}))
+        selectionModel()->select(target, rows);
+    if (target.isValid())
+        scrollTo(target);
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // Writes the text of an editor on the previous row into it and closes it.
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_selectedColumn = current.column();
+    if (m_following || m_model->isFollowingView() || !current.isValid())
+        return;
+    store::TableView* view = openView();
+    if (view && current.row() != view->displayCurrentRow())
+        moveViewTo(current.row());
+}
+
+// The user chose another row: the view goes there, settling its pending edit
+// on the way.
+void DBGrid::moveViewTo(int displayRow)
+{
+    store::TableView* view = openView();
+    QScopedValueRollback<bool> following(m_following, true);
+    try {
+        if (view->state() == store::ViewState::Insert && displayRow > view->displayCurrentRow()) {
+            // The chosen row stands after the new row, whose fate decides its
+            // number: dropped, the rows close up; stored, it stays one row on.
+            const int count = view->displayRowCount();
+            view->goToRow(displayRow);
+            if (view->isOpen() && view->displayRowCount() == count)
+                view->goToRow(displayRow + 1);
+        } else {
+            view->goToRow(displayRow + 1);
+        }
+    } catch (...) {
+        followView();
+        throw;
+    }
+    followView();
+}
+
+void DBGrid::setSelection(const QRect&, QItemSelectionModel::SelectionFlags)
+{
+    // One row is selected at a time: the current one.
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // With a single column, Home and End go to the first and the last row.
+    if ((action == MoveHome || action == MoveEnd) && m_model->columnCount() == 1)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void DBGrid::keyboardSearch(const QString&)
+{
+    // Typing edits the cell; it never jumps to a matching row.
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event)
+{
+    store::TableView* view = openView();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    if (view) {
+        switch (event->key()) {
+        case Qt::Key_Tab:
+            if (plain) {
+                moveDown();
+                return;
+            }
+            break;
+        case Qt::Key_Backtab:
+            moveUp();
+            return;
+        case Qt::Key_Down:
+            if (plain) {
+                moveDown();
+                return;
+            }
+            break;
+        case Qt::Key_Insert:
+            if (plain) {
+                view->insert();
+                return;
+            }
+            break;
+        case Qt::Key_Delete:
+            if (modifiers == Qt::ControlModifier) {
+                confirmDelete();
+                return;
+            }
+            break;
+        case Qt::Key_Escape:
+            if (plain && state() != EditingState && view->isEditing()) {
+                view->cancel();
+                return;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (plain && state() != EditingState && currentIndex().isValid()) {
+                edit(currentIndex());
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// Down or Tab: the next row; past the last row a new one, unless the last row
+// is a new row into which nothing was typed.
+void DBGrid::moveDown()
+{
+    store::TableView* view = openView();
+    if (!view)
+        return;
+    writeEditor();
+    const int row = view->displayCurrentRow();
+    if (row + 1 < m_model->rowCount()) {
+        setCurrentIndex(m_model->index(row + 1, std::max(m_selectedColumn, 0)));
+        return;
+    }
+    if (view->state() == store::ViewState::Insert && !view->isModified())
+        return;
+    view->append();
+}
+
+void DBGrid::moveUp()
+{
+    store::TableView* view = openView();
+    if (!view)
+        return;
+    const int row = view->displayCurrentRow();
+    if (row > 0)
+        setCurrentIndex(m_model->index(row - 1, std::max(m_selectedColumn, 0)));
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab and Shift+Tab in the editor move like Tab and Shift+Tab on the grid.
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool previous = hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, next || previous ? QAbstractItemDelegate::NoHint : hint);
+    if (next)
+        moveDown();
+    else if (previous)
+        moveUp();
+}
+
+void DBGrid::writeEditor()
+{
+    if (m_delegate->isPending())
+        commitData(m_delegate->editor());
+}
+
+// The rows change under the editor after the view has settled: whatever it
+// still holds belongs to no row any more.
+void DBGrid::closeEditorQuietly()
+{
+    QLineEdit* editor = m_delegate->editor();
+    if (!editor)
+        return;
+    m_delegate->dropPending({});
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DBGrid::startRowEdit()
+{
+    if (store::TableView* view = openView())
+        view->edit();
+}
+
+void DBGrid::confirmDelete()
+{
+    store::TableView* view = openView();
+    if (!view || view->displayRowCount() == 0)
+        return;
+    QMessageBox question(QMessageBox::Question, QStringLiteral("确认"), QStringLiteral("Delete record?"),
+                         QMessageBox::Ok | QMessageBox::Cancel, this);
+    if (question.exec() != QMessageBox::Ok)
+        return;
+    view = openView();
+    if (view && view->displayRowCount() > 0)
+        view->remove();
+}
+
+bool DBGrid::holds(const QWidget* widget) const
+{
+    return widget == this || isAncestorOf(widget);
+}
+
+// Leaving the grid means the focus lands on another control of its window;
+// a dialog or message box in between is not leaving it.
+void DBGrid::focusChanged(QWidget*, QWidget* now)
+{
+    if (!now)
+        return;
+    if (holds(now)) {
+        m_hasFocus = true;
+        return;
+    }
+    if (now->window() != window() || !m_hasFocus)
+        return;
+    m_hasFocus = false;
+    writeEditor();
+    store::TableView* view = openView();
+    if (view && view->state() == store::ViewState::Insert && !view->isModified())
+        view->cancel();
+    emit exited();
+}
