@@ -23,7 +23,6 @@ DBGrid::DBGrid(QWidget* parent)
     connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &DBGrid::closeEditorQuietly);
     setModel(m_model);
     setItemDelegate(m_delegate);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::applyColumnWidths);
     connect(m_model, &ViewTableModel::viewMoved, this, &DBGrid::followView);
     connect(m_delegate, &DBGridCellDelegate::firstEdit, this, &DBGrid::startRowEdit);
     m_model->setCollectPending([this] { writeEditor(); });

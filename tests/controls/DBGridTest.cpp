@@ -334,6 +334,7 @@ private slots:
         GridWindow::press(Qt::Key_End);
         GridWindow::type(QStringLiteral("!"));
         QCOMPARE(w.entries->state(), store::ViewState::Edit);
+        QSignalSpy exited(w.grid, &DBGrid::exited);
 
         if (how == "click")
             w.clickRow(3);
@@ -351,6 +352,9 @@ private slots:
         if (w.entries->isOpen())
             QCOMPARE(w.entries->state(), store::ViewState::Browse);
         VERIFY_IN_STEP(w);
+        // The rows changed under the editor; the focus stays in the grid.
+        QVERIFY(w.grid->hasFocus() || (w.editor() && w.editor()->hasFocus()));
+        QCOMPARE(exited.size(), 0);
         // After a post, typing on goes on editing the same row.
         if (how == "post") {
             QVERIFY(w.editor());
