@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "store/Query.h"
+#include "store/Sqlite.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -65,6 +66,35 @@ private slots:
         entries.setFilter(QStringLiteral("筛选=true"));
         entries.open();
         QCOMPARE(shownColumn(entries), titles);
+    }
+
+    // A pattern that differs from row to row is read afresh for each row,
+    // with and without an escape character.
+    void patternFromAColumnIsReadForEveryRow()
+    {
+        store::Query query;
+        query.setConnection(&m_notebook->connection);
+        query.setText(QStringLiteral("CREATE TEMP TABLE patterns (pattern TEXT, text TEXT)"));
+        query.execute();
+        query.setText(QStringLiteral("INSERT INTO patterns VALUES (?1, ?2)"));
+        for (const auto& [pattern, text] : QList<QPair<QString, QString>>{{"a%", "ABC"}, {"x%", "ABC"}, {"%Б", "аб"},
+                                                                          {"%в", "аб"}, {"!%%", "%x"}, {"!%%", "x"}})
+            query.execute({pattern, text});
+
+        QStringList plain, escaped;
+        {
+            store::sqlite::Statement select(m_notebook->connection.handle(),
+                                            QStringLiteral("SELECT text LIKE pattern, text LIKE pattern ESCAPE '!' "
+                                                           "FROM patterns ORDER BY rowid"));
+            while (select.step()) {
+                plain << select.column(0).toText();
+                escaped << select.column(1).toText();
+            }
+        }
+        QCOMPARE(plain, (QStringList{"1", "0", "1", "0", "0", "0"}));
+        QCOMPARE(escaped, (QStringList{"1", "0", "1", "0", "1", "0"}));
+        query.setText(QStringLiteral("DROP TABLE patterns"));
+        query.execute();
     }
 };
 
