@@ -11,9 +11,9 @@ constexpr int kGroups = 20;
 
 // Words the searches look for. Each is written into about one entry in a
 // hundred, at a random place, and appears nowhere else.
-inline const char* const kLatinWord = "notebook";
-inline const char* const kChineseWord = "锦匣";
-inline const char* const kMixedCaseWord = "NoteBook";  // the Latin word typed in other letter case
+inline constexpr const char* kLatinWord = "notebook";
+inline constexpr const char* kChineseWord = "锦匣";
+inline constexpr const char* kMixedCaseWord = "NoteBook";  // the Latin word typed in other letter case
 
 // Makes the notebook at `path` unless a complete one is there. Reports on
 // stdout what it does. A partly written file never takes the final name.
