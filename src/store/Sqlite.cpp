@@ -213,6 +213,17 @@ Value Statement::column(int index) const
     }
 }
 
+qint64 Statement::columnInteger(int index) const
+{
+    return sqlite3_column_int64(m_stmt, index);
+}
+
+std::string_view Statement::columnBytes(int index) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+    return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(m_stmt, index))) : std::string_view();
+}
+
 QString Statement::columnName(int index) const
 {
     return QString::fromUtf8(sqlite3_column_name(m_stmt, index));

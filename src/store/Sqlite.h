@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -45,6 +47,10 @@ public:
 
     int columnCount() const;
     Value column(int index) const;  // 0-based
+    // A cell read without a copy, for scans: as an integer, or as the bytes
+    // of its text, valid until the next step.
+    qint64 columnInteger(int index) const;
+    std::string_view columnBytes(int index) const;
     QString columnName(int index) const;
     sqlite3_stmt* handle() const { return m_stmt; }
 

@@ -1,0 +1,253 @@
+#include "StoreBenchmarks.h"
+
+#include "BenchNotebook.h"
+#include "ProcessMemory.h"
+#include "Session.h"
+#include "SummaryReporter.h"
+
+#include "store/Filter.h"
+#include "store/Sqlite.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace bench {
+
+namespace {
+
+constexpr int kRepetitions = 5;
+
+// Every timed benchmark runs its body once per repetition; the summary takes
+// the best repetition, the least disturbed by the rest of the machine.
+benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* b)
+{
+    return b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+// A search: the word as typed into the filter, and as the texts hold it. The
+// floor of a search is a plain find of the word as held, which finds the same
+// rows; a plain find of a word typed in another case finds none of them.
+struct Search {
+    const char* name;
+    const char* typed;
+    const char* held;
+};
+constexpr Search kSearches[] = {
+    {"latin", kLatinWord, kLatinWord},
+    {"chinese", kChineseWord, kChineseWord},
+    {"mixed_case", kMixedCaseWord, kLatinWord},
+};
+
+QString likeFilter(const char* word)
+{
+    return QStringLiteral("内容 like %") + store::likeLiteral(QString::fromUtf8(word)) + QStringLiteral("%");
+}
+
+void openView(benchmark::State& state, Session* session)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        store::TableView view(session->connection, QStringLiteral("墨笺锦匣"));
+        view.open();
+        state.PauseTiming();
+        rows = view.rowCount();
+        view.close();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+// What the engine itself costs: the view's own SELECT, stepped through, each
+// cell read and its bytes touched, nothing kept.
+void rawSelect(benchmark::State& state, Session* session)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        store::sqlite::Statement select(
+            session->connection.handle(),
+            QStringLiteral("SELECT rowid, \"分组\", \"筛选\", \"标题\", \"内容\" FROM \"墨笺锦匣\" ORDER BY rowid"));
+        std::uint64_t sink = 0;
+        rows = 0;
+        while (select.step()) {
+            sink += std::uint64_t(select.columnInteger(0) + select.columnInteger(1) + select.columnInteger(2));
+            for (int c : {3, 4}) {
+                const std::string_view bytes = select.columnBytes(c);
+                for (std::size_t i = 0; i < bytes.size(); i += 64)
+                    sink ^= std::uint64_t(static_cast<unsigned char>(bytes[i]));
+                sink += bytes.size();
+            }
+            ++rows;
+        }
+        benchmark::DoNotOptimize(sink);
+    }
+    state.counters["rows"] = rows;
+}
+
+// A filter over every entry; the view goes back to no filter outside the timing.
+void filterView(benchmark::State& state, Session* session, QString filter)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        session->entries.setFilter(filter);
+        state.PauseTiming();
+        rows = session->entries.rowCount();
+        session->entries.setFilter(QString());
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+// The floor of a like filter: a plain byte search of the same texts where the
+// view holds them (std::string_view::find is the search of std::string::find).
+void findScan(benchmark::State& state, Session* session, std::string word)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const std::string_view text : session->texts)
+            rows += text.find(word) != std::string_view::npos ? 1 : 0;
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+}
+
+void sortView(benchmark::State& state, Session* session)
+{
+    for (auto _ : state) {
+        session->entries.setSort(QStringLiteral("标题 ASC"));
+        state.PauseTiming();
+        session->entries.setSort(QString());
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = session->entries.rowCount();
+}
+
+// Runs in a process of its own, so that nothing else this run holds counts.
+void viewMemory(benchmark::State& state, Session* session)
+{
+    ViewMemory m;
+    for (auto _ : state)
+        m = measureViewMemory(session->notebook);
+    state.counters["before_MB"] = double(m.before) / 1e6;
+    state.counters["peak_MB"] = double(m.peak) / 1e6;
+    state.counters["text_MB"] = double(m.text) / 1e6;
+    state.counters["rows"] = double(m.rows);
+}
+
+}  // namespace
+
+void registerStoreBenchmarks(Session& session)
+{
+    timed(benchmark::RegisterBenchmark("open_raw_select", rawSelect, &session));
+    timed(benchmark::RegisterBenchmark("open_view", openView, &session));
+    for (const Search& s : kSearches) {
+        timed(benchmark::RegisterBenchmark(("find_" + std::string(s.name)).c_str(), findScan, &session,
+                                           std::string(s.held)));
+        timed(benchmark::RegisterBenchmark(("like_" + std::string(s.name)).c_str(), filterView, &session,
+                                           likeFilter(s.typed)));
+    }
+    timed(benchmark::RegisterBenchmark("find_typed_mixed_case", findScan, &session, std::string(kMixedCaseWord)));
+    timed(benchmark::RegisterBenchmark("group_filter", filterView, &session, QStringLiteral("分组='7'")));
+    timed(benchmark::RegisterBenchmark("title_sort", sortView, &session));
+    benchmark::RegisterBenchmark("view_memory", viewMemory, &session)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+namespace {
+
+// Pads a label to a width in terminal columns: Han characters take two.
+std::string padded(const std::string& text, int width)
+{
+    int columns = 0;
+    for (const unsigned char c : text) {
+        if ((c & 0xC0) != 0x80)
+            columns += c >= 0xE2 ? 2 : 1;  // three- and four-byte characters are wide here
+    }
+    return text + std::string(std::size_t(std::max(0, width - columns)), ' ');
+}
+
+class Table {
+public:
+    explicit Table(std::ostream& out) : m_out(out) {}
+
+    void ratio(const std::string& what, const SummaryReporter::Result* measured, const std::string& floorName,
+               const SummaryReporter::Result* floor, double limit)
+    {
+        if (!measured || !floor) {
+            line(what, "not measured");
+            return;
+        }
+        const double r = measured->milliseconds / floor->milliseconds;
+        line(what, "%9.1f ms   %s %9.1f ms   ratio %5.2f  (target <= %.1f: %s)", measured->milliseconds,
+             padded(floorName, 14).c_str(), floor->milliseconds, r, limit, r <= limit ? "met" : "MISSED");
+    }
+
+    template <typename... Args>
+    void line(const std::string& label, const char* format, Args... args)
+    {
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer, format, args...);
+        m_out << "  " << padded(label, 38) << buffer << '\n';
+    }
+
+private:
+    std::ostream& m_out;
+};
+
+double counter(const SummaryReporter::Result* r, const char* name)
+{
+    if (!r)
+        return 0;
+    const auto it = r->counters.find(name);
+    return it == r->counters.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+void printSummary(std::ostream& out, const SummaryReporter& results, const Session& session)
+{
+    const double rows = session.entries.rowCount();
+    const double per100k = rows > 0 ? 100000.0 / rows : 0;
+    out << "\nSummary: " << int(rows) << " entries, " << double(session.textBytes) / 1e6 << " MB of text, data file "
+        << double(QFileInfo(session.notebook).size()) / 1e6 << " MB; times are the best of " << kRepetitions
+        << " runs.\n";
+    Table table(out);
+    table.ratio("open entries view (TableView::open)", results.find("open_view"), "raw SELECT",
+                results.find("open_raw_select"), 1.3);
+    for (const Search& s : kSearches) {
+        const auto* like = results.find("like_" + std::string(s.name));
+        const auto* find = results.find("find_" + std::string(s.name));
+        table.ratio("内容 like %" + std::string(s.typed) + "%", like, "find " + std::string(s.held), find, 4.0);
+        if (like && find)
+            table.line("", "%9.0f rows %s %9.0f rows", counter(like, "rows"), padded("", 14).c_str(),
+                       counter(find, "rows"));
+    }
+    if (const auto* typed = results.find("find_typed_mixed_case"))
+        table.line("", "(a plain find of \"%s\" as typed: %.1f ms and %.0f rows; it keeps letter case, and its "
+                       "first letter hardly occurs in the text)",
+                   kMixedCaseWord, typed->milliseconds, counter(typed, "rows"));
+    if (const auto* group = results.find("group_filter"))
+        table.line("group filter 分组='7'", "%9.1f ms per 100,000 rows (%.0f rows kept)",
+                   group->milliseconds * per100k, counter(group, "rows"));
+    if (const auto* sort = results.find("title_sort"))
+        table.line("title sort 标题 ASC", "%9.1f ms per 100,000 rows", sort->milliseconds * per100k);
+    if (const auto* memory = results.find("view_memory")) {
+        const double peak = counter(memory, "peak_MB"), text = counter(memory, "text_MB");
+        const double r = text > 0 ? peak / text : 0;
+        table.line("peak memory, entries view open", "%9.1f MB   %s %9.1f MB   ratio %5.2f  (target <= 2.0: %s)",
+                   peak, padded("text held", 14).c_str(), text, r, r <= 2.0 ? "met" : "MISSED");
+        table.line("", "(%.1f MB of it before connecting)", counter(memory, "before_MB"));
+    }
+    out.flush();
+}
+
+}  // namespace bench

@@ -1,0 +1,58 @@
+// The store benchmark of 墨笺锦匣:
+//   mjjx-bench [--notebook=<data file>] [Google Benchmark options]
+// Generates the notebook on first use (kept in the build folder), runs every
+// measurement once and prints a summary of the figures against their floors.
+
+#include "BenchNotebook.h"
+#include "ProcessMemory.h"
+#include "Session.h"
+#include "StoreBenchmarks.h"
+#include "SummaryReporter.h"
+
+#include "store/DataError.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);  // the memory probe is started as a process of its own
+    if (argc == 3 && std::strcmp(argv[1], "--memory-probe") == 0)
+        return bench::runMemoryProbe(QString::fromLocal8Bit(argv[2]));
+
+    QString notebook = QStringLiteral(MJJX_BENCH_NOTEBOOK);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--notebook=", 11) == 0)
+            notebook = QString::fromLocal8Bit(argv[i] + 11);
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 2;
+
+    try {
+        bench::ensureNotebook(notebook);
+        bench::Session session(notebook);
+        bench::registerStoreBenchmarks(session);
+        bench::SummaryReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        bench::printSummary(std::cout, reporter, session);
+    } catch (const store::DataError& e) {
+        std::fprintf(stderr, "mjjx-bench: %s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mjjx-bench: %s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

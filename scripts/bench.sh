@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the store benchmark as an optimised release
+# (not the sanitizer build of the tests) and runs it. The first run generates
+# its notebook of 100,000 entries (about 200 MB) in build-bench/bench and later
+# runs reuse it. Extra arguments go to Google Benchmark, e.g.
+#   scripts/bench.sh --benchmark_filter=like
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+
+build="${MJJX_BENCH_BUILD_DIR:-$root/build-bench}"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMJJX_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target mjjx-bench
+exec "$build/bench/mjjx-bench" "$@"
