@@ -86,16 +86,22 @@ void TableView::open()
 
     sqlite::Statement select(db, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                                      .arg(selectList(), quoted(m_table)));
+    // Read into locals: a read that fails half-way leaves the view closed
+    // and empty, not holding part of the table.
     const int count = int(m_columns.size());
     sqlite3_stmt* stmt = select.handle();
+    std::vector<qint64> ids;
+    std::vector<std::vector<Value>> cells;
     while (select.step()) {
-        m_ids.push_back(sqlite3_column_int64(stmt, 0));
+        ids.push_back(sqlite3_column_int64(stmt, 0));
         std::vector<Value> row;
         row.reserve(count);
         for (int c = 0; c < count; ++c)
             row.push_back(select.column(c + 1));
-        m_cells.push_back(std::move(row));
+        cells.push_back(std::move(row));
     }
+    m_ids = std::move(ids);
+    m_cells = std::move(cells);
     m_deleted.assign(m_ids.size(), false);
 
     m_state = ViewState::Browse;

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 
 TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
     : QWidget(parent, Qt::Window), m_programPath(programPath)
@@ -124,10 +125,27 @@ void TForm_mjjx::FormCreate()
 void TForm_mjjx::restoreOuterGeometry(int left, int top, int width, int height)
 {
     // The settings hold the outer frame; Qt sizes the client area. Before the
-    // window is first shown the frame is not known yet and counts as none.
+    // window is first shown its frame is not known yet: the outer size is
+    // applied again once it is.
+    m_outerToRestore = QRect(left, top, width, height);
+    applyOuterGeometry();
+}
+
+void TForm_mjjx::applyOuterGeometry()
+{
     const QSize frame = frameGeometry().size() - size();
-    move(left, top);
-    resize(width - frame.width(), height - frame.height());
+    setMinimumSize(kMinimumOuterSize - frame);
+    move(m_outerToRestore->topLeft());
+    resize(m_outerToRestore->size() - frame);
+    if (isVisible())
+        m_outerToRestore.reset();
+}
+
+void TForm_mjjx::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_outerToRestore)
+        applyOuterGeometry();
 }
 
 void TForm_mjjx::baocun()

@@ -6,7 +6,10 @@
 #include "store/TableView.h"
 #include "windows/FontDialog.h"
 
+#include <QRect>
 #include <QWidget>
+
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -111,8 +114,12 @@ public:
     void Button_gyClick();
     void Button_tchClick();
 
+    // The smallest outer size of the window.
+    static constexpr QSize kMinimumOuterSize{425, 231};
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -120,7 +127,9 @@ private:
     void bindControls();
     void connectHandlers();
     void restoreOuterGeometry(int left, int top, int width, int height);
+    void applyOuterGeometry();
 
     QString m_programPath;
+    std::optional<QRect> m_outerToRestore;  // until the window is shown and its frame known
     bool m_groupView = false;
 };

@@ -36,6 +36,10 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
     auto* b = place(new QPushButton(text, parent), name, left, 3, width, 23, fonts::songti(12));
     b->setToolTip(hint);
     b->setAutoDefault(false);
+    // A click does not take the focus from the grid or the editor: the
+    // command acts on what is being edited there (a new row pending in the
+    // grid is what "删除" drops).
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -56,7 +60,7 @@ void TForm_mjjx::createControls()
     setFont(fonts::font(QStringLiteral("MS Sans Serif"), 11));
     move(192, 108);
     resize(878, 612);
-    setMinimumSize(425, 231);
+    setMinimumSize(kMinimumOuterSize);
 
     DBLookupComboBox_fz = place(new DBLookupComboBox(this), "DBLookupComboBox_fz", 34, 5, 92, 20, fonts::songti(12));
     Button_zj = button(this, "Button_zj", QStringLiteral("增加"), {}, 130, 46);

@@ -26,9 +26,9 @@ void TForm_mjjx::DBLookupComboBox_fzClick()
 void TForm_mjjx::shuaxin()
 {
     DBGrid_bg->setColumnTitle(0, QStringLiteral("标题"));
-    if (ADOTable_mjjx.sort() == QLatin1String("标题 ASC"))
+    if (ADOTable_mjjx.sort() == QStringLiteral("标题 ASC"))
         DBGrid_bg->setColumnTitle(0, QStringLiteral("标题 ▲"));
-    if (ADOTable_mjjx.sort() == QLatin1String("标题 DESC"))
+    if (ADOTable_mjjx.sort() == QStringLiteral("标题 DESC"))
         DBGrid_bg->setColumnTitle(0, QStringLiteral("标题 ▼"));
 }
 

@@ -2,6 +2,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
@@ -22,17 +23,6 @@ QList<QStringList> storedEntries(TestNotebook& notebook, int group)
                          {store::Value(group)});
 }
 
-void chooseWithTheMouse(DBLookupComboBox* selector, const QString& name)
-{
-    selector->showPopup();
-    QAbstractItemView* list = selector->view();
-    QTRY_VERIFY(list->isVisible());
-    const QModelIndexList found = list->model()->match(list->model()->index(0, selector->modelColumn()),
-                                                       Qt::DisplayRole, name, 1, Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found.first()).center());
-    QTRY_VERIFY(!list->isVisible());
-}
 
 }  // namespace
 
@@ -60,7 +50,7 @@ private slots:
 
         testsupport::typeText(window->DBGrid_bg, QStringLiteral("购物单"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(storedEntries(notebook, 2).last().first(), QStringLiteral("购物单"));
     }
 
@@ -191,7 +181,7 @@ private slots:
         auto window = openNotebookWindow(notebook);
         window->ADOTable_mjjx.goToRow(2);  // Alpha计划
         QCOMPARE(window->DBLookupComboBox_zhdfz->text(), QStringLiteral("工作"));
-        chooseWithTheMouse(window->DBLookupComboBox_zhdfz, QStringLiteral("学习"));
+        testsupport::chooseFromList(window->DBLookupComboBox_zhdfz, QStringLiteral("学习"));
         QCOMPARE(storedEntries(notebook, 3), (QList<QStringList>{{"Alpha计划", "第一阶段", "3"}}));
         // It leaves the list of its old group at once; the row number stays.
         QCOMPARE(gridTitles(*window), (QStringList{"周报", "会议记录"}));
@@ -205,7 +195,7 @@ private slots:
         fillSmallNotebook(notebook);
         notebook.setSetting(QStringLiteral("分组"), 0);
         auto window = openNotebookWindow(notebook);
-        chooseWithTheMouse(window->DBLookupComboBox_zhdfz, QStringLiteral("生活"));
+        testsupport::chooseFromList(window->DBLookupComboBox_zhdfz, QStringLiteral("生活"));
         QCOMPARE(storedEntries(notebook, 2).size(), 3);
         QCOMPARE(gridTitles(*window).size(), 7);
         QCOMPARE(window->DBLookupComboBox_zhdfz->text(), QStringLiteral("生活"));
@@ -223,7 +213,7 @@ private slots:
             offered << model->index(row, window->DBLookupComboBox_zhdfz->modelColumn()).data().toString();
         QCOMPARE(offered, (QStringList{"工作", "生活", "学习"}));
 
-        chooseWithTheMouse(window->DBLookupComboBox_zhdfz, QStringLiteral("生活"));
+        testsupport::chooseFromList(window->DBLookupComboBox_zhdfz, QStringLiteral("生活"));
         QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Browse);
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣")).toInteger(), 7);
     }

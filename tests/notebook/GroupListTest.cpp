@@ -3,6 +3,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
@@ -16,19 +17,6 @@ using testsupport::openNotebookWindow;
 
 namespace {
 
-// Opens the selector's list and clicks the row that shows `name`.
-void chooseWithTheMouse(DBLookupComboBox* selector, const QString& name)
-{
-    selector->showPopup();
-    QAbstractItemView* list = selector->view();
-    QTRY_VERIFY(list->isVisible());
-    const QModelIndexList found = list->model()->match(list->model()->index(0, selector->modelColumn()),
-                                                       Qt::DisplayRole, name, 1, Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    const QRect cell = list->visualRect(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-    QTRY_VERIFY(!list->isVisible());
-}
 
 void clickTitle(DBGrid* grid)
 {
@@ -65,7 +53,7 @@ private slots:
         TestNotebook notebook;
         fillSmallNotebook(notebook);
         auto window = openNotebookWindow(notebook);
-        chooseWithTheMouse(window->DBLookupComboBox_fz, group);
+        testsupport::chooseFromList(window->DBLookupComboBox_fz, group);
         QCOMPARE(window->DBLookupComboBox_fz->text(), group);
         QCOMPARE(window->ADOTable_mjjx.filter(), filter);
         QCOMPARE(gridTitles(*window), titles);
@@ -100,7 +88,7 @@ private slots:
         fillSmallNotebook(notebook);
         auto window = openNotebookWindow(notebook);
         window->ADOTable_mjjx.goToRow(3);
-        chooseWithTheMouse(window->DBLookupComboBox_fz, QStringLiteral("工作"));
+        testsupport::chooseFromList(window->DBLookupComboBox_fz, QStringLiteral("工作"));
         QCOMPARE(window->ADOTable_mjjx.rowNumber(), 3);
         QCOMPARE(window->DBMemo_nr->toPlainText(), QStringLiteral("周一例会"));
     }

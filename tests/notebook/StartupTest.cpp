@@ -39,7 +39,7 @@ private slots:
         QTest::addColumn<QRect>("expected");
         QTest::newRow("as stored") << QRect(100, 50, 800, 600) << QRect(100, 50, 800, 600);
         QTest::newRow("too small") << QRect(10, 20, 300, 100) << QRect(10, 20, 425, 231);
-        QTest::newRow("off every screen") << QRect(-5000, 4000, 500, 400) << QRect(-5000, 4000, 500, 400);
+        QTest::newRow("off every screen") << QRect(5000, 4000, 500, 400) << QRect(5000, 4000, 500, 400);
     }
     void restoresPlaceAndSize()
     {

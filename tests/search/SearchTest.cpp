@@ -3,6 +3,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
@@ -30,7 +31,7 @@ void fillSearchNotebook(TestNotebook& notebook)
 void search(TForm_mjjx& window, const QString& field, const QString& text,
             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    window.DBComboBox_sszd->setCurrentText(field);
+    testsupport::chooseFromList(window.DBComboBox_sszd, field);
     window.DBEdit_ssnr->setFocus();
     window.DBEdit_ssnr->selectAll();
     if (text.isEmpty())
@@ -183,7 +184,7 @@ private slots:
         QTest::mouseClick(window->DBEdit_ssnr, Qt::LeftButton);
         QCOMPARE(gridTitles(*window), QStringList{"ABC生活"});
         // Another field changes nothing until the search runs again.
-        window->DBComboBox_sszd->setCurrentText(QStringLiteral("内容"));
+        testsupport::chooseFromList(window->DBComboBox_sszd, QStringLiteral("内容"));
         QCOMPARE(gridTitles(*window), QStringList{"ABC生活"});
     }
 
@@ -237,10 +238,10 @@ private slots:
                 notebook.addEntry(1, QStringLiteral("正文里有"), hit);
                 notebook.setSetting(QStringLiteral("分组"), group);
                 auto window = openNotebookWindow(notebook);
-                window->DBComboBox_sszd->setCurrentText(field);
+                testsupport::chooseFromList(window->DBComboBox_sszd, field);
                 window->DBEdit_ssnr->setText(text);
                 QTest::keyClick(window->DBEdit_ssnr, Qt::Key_Return);
-                const QStringList expected = field == QLatin1String("标题") ? QStringList{hit}
+                const QStringList expected = field == QStringLiteral("标题") ? QStringList{hit}
                                                                              : QStringList{hit, QStringLiteral("正文里有")};
                 QCOMPARE(gridTitles(*window), expected);
             }
