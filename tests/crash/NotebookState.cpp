@@ -61,6 +61,11 @@ NotebookState readState(TestNotebook& notebook, QStringList* problems)
 std::optional<AnnouncedWrite> AnnouncedWrite::parse(const QByteArray& line)
 {
     const QList<QByteArray> parts = line.split(' ');
+    if (line == "W C") {
+        AnnouncedWrite compaction;
+        compaction.kind = 'C';
+        return compaction;
+    }
     if (parts.size() < 3 || parts[0] != "W" || parts[1].size() != 1)
         return std::nullopt;
     AnnouncedWrite write;
@@ -112,8 +117,8 @@ WriterReport WriterReport::replay(const NotebookState& start, const QList<QByteA
                 continue;
             }
             report.confirmed = report.inFlight->appliedTo(report.confirmed);
+            ++(report.inFlight->kind == 'C' ? report.confirmedCompactions : report.confirmedWrites);
             report.inFlight.reset();
-            ++report.confirmedWrites;
             continue;
         }
         const std::optional<AnnouncedWrite> write = AnnouncedWrite::parse(line);

@@ -29,7 +29,9 @@ NotebookState readState(TestNotebook& notebook, QStringList* problems);
 
 // One announced write of the writer.
 struct AnnouncedWrite {
-    char kind = 0;  // 'E' entry stored, 'X' entry deleted, 'G' groups moved, 'S' settings
+    // 'E' entry stored, 'X' entry deleted, 'G' groups moved, 'S' settings,
+    // 'C' the file compacted (nothing changes)
+    char kind = 0;
     int uid = -1;
     QByteArray fingerprint;
 
@@ -43,6 +45,7 @@ struct WriterReport {
     NotebookState confirmed;
     std::optional<AnnouncedWrite> inFlight;
     int confirmedWrites = 0;
+    int confirmedCompactions = 0;
     QStringList problems;
 
     static WriterReport replay(const NotebookState& start, const QList<QByteArray>& lines);

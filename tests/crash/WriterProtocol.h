@@ -17,6 +17,7 @@
 //   W X <uid>         about to delete entry <uid>
 //   W G <fp>          about to move a group; <fp> is the whole groups list afterwards
 //   W S <fp>          about to store the settings row
+//   W C               about to compact the data file (it holds the same afterwards)
 //   D                 the write announced last has returned: it is stored
 namespace crash {
 

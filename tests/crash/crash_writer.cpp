@@ -3,16 +3,22 @@
 // (never from its command line).
 //
 //   crash_writer churn <data file> <seed>
-//     Waits for "go" on stdin (so that it can be started ahead), then stores edits in a loop until it is killed: entries inserted, edited,
+//     Waits for "go" on stdin (so that it can be started ahead of time), then
+//     stores edits in a loop until it is killed: entries inserted, edited,
 //     moved to another group and deleted, groups moved (two row writes in one
 //     transaction), the settings row posted. Each write is announced before
 //     it starts and confirmed after it returned (see WriterProtocol.h).
+//
+//   crash_writer compact <data file> <seed>
+//     The same, with a compaction of the data file after every third write:
+//     disconnected, rewritten, connected again, as the main window does it.
 //
 //   crash_writer contend <data file> <title> <rounds> <hold ms>
 //     Takes turns with the test process on one file; see TwoWritersTest.
 
 #include "WriterProtocol.h"
 
+#include "store/Compaction.h"
 #include "store/Connection.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
@@ -56,13 +62,10 @@ void report(const QByteArray& line)
 
 class Churn {
 public:
-    Churn(const QString& file, quint64 seed) : m_rng(seed)
+    Churn(const QString& file, quint64 seed, bool compacting) : m_file(file), m_compacting(compacting), m_rng(seed)
     {
         m_connection.setConnectionText(store::connectionTextFor(file));
-        m_connection.connect();
-        m_entries.open();
-        m_groups.open();
-        m_settings.open();
+        openViews();
         for (int row = 1; row <= m_entries.rowCount(); ++row) {
             m_entries.goToRow(row);
             m_nextUid = std::max(m_nextUid, crash::entryUid(m_entries.asText(kTitle)) + 1);
@@ -75,6 +78,11 @@ public:
     {
         report("R");
         for (;;) {
+            if (m_compacting && m_sequence % 4 == 3) {
+                compact();
+                ++m_sequence;
+                continue;
+            }
             const int dice = pick(0, 99);
             if (dice < 25)
                 m_entries.rowCount() >= kMostEntries ? removeEntry() : insertEntry();
@@ -92,6 +100,23 @@ public:
 
 private:
     static constexpr int kMostEntries = 24;
+
+    void openViews()
+    {
+        m_connection.connect();
+        m_entries.open();
+        m_groups.open();
+        m_settings.open();
+    }
+
+    void compact()
+    {
+        report("W C");
+        m_connection.disconnect();
+        store::compactDataFile(m_file, store::workFilePath(m_file), store::dataPassword());
+        openViews();
+        report("D");
+    }
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
 
@@ -224,6 +249,8 @@ private:
         report("D");
     }
 
+    QString m_file;
+    bool m_compacting;
     std::mt19937_64 m_rng;
     store::Connection m_connection;
     store::TableView m_entries{m_connection, kEntries};
@@ -283,11 +310,11 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     try {
-        if (mode == "churn" && argc == 4) {
+        if ((mode == "churn" || mode == "compact") && argc == 4) {
             std::string go;
             if (!std::getline(std::cin, go) || go != "go")
                 return 3;
-            Churn(QString::fromLocal8Bit(argv[2]), std::stoull(argv[3])).run();
+            Churn(QString::fromLocal8Bit(argv[2]), std::stoull(argv[3]), mode == "compact").run();
         }
         if (mode == "contend" && argc == 6)
             return contend(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]), std::stoi(argv[4]),
@@ -297,7 +324,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fprintf(stderr,
-                 "usage: crash_writer churn <data file> <seed>\n"
+                 "usage: crash_writer churn|compact <data file> <seed>\n"
                  "       crash_writer contend <data file> <title> <rounds> <hold ms>\n");
     return 2;
 }
