@@ -1,0 +1,211 @@
+#include "controls/DBMemo.h"
+#include "store/Connection.h"
+#include "store/DataError.h"
+#include "store/DataSource.h"
+#include "store/Query.h"
+#include "store/TableView.h"
+#include "support/NotebookWindow.h"
+#include "support/TestMain.h"
+#include "support/TestNotebook.h"
+#include "support/Typing.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kEntries = QStringLiteral("墨笺锦匣");
+const QString kText = QStringLiteral("内容");
+const QString kTitle = QStringLiteral("标题");
+
+// Long enough to need several new pages of the file.
+QString longText(const QString& seed)
+{
+    QString text;
+    for (int i = 0; text.size() < 12000; ++i)
+        text += QStringLiteral("%1第%2行，写满一整页也写不完。\n").arg(seed).arg(i);
+    return text;
+}
+
+// Caps the file at `pages` pages for this connection only, as a full disk would.
+void capFile(store::Connection& connection, qint64 pages)
+{
+    store::Query query;
+    query.setConnection(&connection);
+    query.setText(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    query.execute();
+}
+
+void uncapFile(store::Connection& connection)
+{
+    capFile(connection, 1073741823);
+}
+
+}  // namespace
+
+// A write that the full disk refuses: the view keeps what the user typed, the
+// file keeps what it had, and the same post succeeds once there is room.
+class DiskFullTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { testsupport::takeReportedErrors(); }
+
+    // In the program: "保存" on a full disk shows the engine's error in the
+    // standard error box, the editor keeps the text, and "保存" again stores
+    // it once there is room.
+    void saveOnAFullDiskShowsTheErrorAndKeepsTheText()
+    {
+        TestNotebook notebook;
+        notebook.addEntry(1, QStringLiteral("短"), QStringLiteral("短文"));
+        notebook.setSetting(QStringLiteral("分组"), 1);
+        auto window = testsupport::openNotebookWindow(notebook);
+        QCOMPARE(window->ADOTable_mjjx.asText(kTitle), QStringLiteral("短"));
+
+        window->DBMemo_nr->setFocus();
+        window->DBMemo_nr->moveCursor(QTextCursor::End);
+        testsupport::typeText(window->DBMemo_nr, QStringLiteral("，又写了"));
+        window->DBMemo_nr->insertPlainText(longText(QStringLiteral("新")));
+        const QString typed = window->DBMemo_nr->toPlainText();
+        QVERIFY(typed.startsWith(QStringLiteral("短文，又写了")));
+
+        capFile(window->ADOConnection_mjjx, notebook.scalar(QStringLiteral("PRAGMA page_count")).toInteger());
+        QTest::mouseClick(window->Button_bc, Qt::LeftButton);
+        const QStringList errors = testsupport::takeReportedErrors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QLatin1String("full")), qPrintable(errors.first()));
+        QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Edit);
+        QCOMPARE(window->DBMemo_nr->toPlainText(), typed);
+        QCOMPARE(notebook.scalar(QStringLiteral("SELECT 内容 FROM 墨笺锦匣")).toText(), QStringLiteral("短文"));
+        QCOMPARE(notebook.scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
+
+        uncapFile(window->ADOConnection_mjjx);
+        QTest::mouseClick(window->Button_bc, Qt::LeftButton);
+        QCOMPARE(testsupport::takeReportedErrors(), QStringList());
+        QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Browse);
+        QCOMPARE(notebook.scalar(QStringLiteral("SELECT 内容 FROM 墨笺锦匣")).toText(), typed);
+    }
+
+    void postThatDoesNotFitKeepsTheUsersValues_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::newRow("new entry") << true;
+        QTest::newRow("entry edited to a long text") << false;
+    }
+    void postThatDoesNotFitKeepsTheUsersValues()
+    {
+        QFETCH(bool, inserting);
+        TestNotebook notebook;
+        notebook.addEntry(1, QStringLiteral("旧的一"), QStringLiteral("第一条"));
+        notebook.addEntry(1, QStringLiteral("旧的二"), longText(QStringLiteral("旧")));
+        const qint64 shortEntry = notebook.addEntry(1, QStringLiteral("短"), QStringLiteral("短文"));
+        const QString everyEntry = QStringLiteral("SELECT rowid, 分组, 标题, 内容 FROM 墨笺锦匣 ORDER BY rowid");
+        const QList<QStringList> before = notebook.rows(everyEntry);
+
+        store::Connection connection;
+        connection.setConnectionText(notebook.connectionText());
+        connection.connect();
+        store::TableView entries(connection, kEntries);
+        entries.open();
+        store::DataSource source(&entries);
+        DBMemo memo;
+        memo.setDataSource(&source);
+        memo.setDataField(kText);
+        static_cast<QWidget&>(memo).show();  // DBMemo::show(QString) hides QWidget::show()
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+
+        if (inserting) {
+            entries.append();
+            entries.setValue(QStringLiteral("分组"), 1);
+            entries.setValue(kTitle, QStringLiteral("新的"));
+        } else {
+            QVERIFY(entries.locate(kTitle, QStringLiteral("短")));
+        }
+        // The user types, then pastes a long text.
+        memo.setFocus();
+        memo.moveCursor(QTextCursor::End);
+        testsupport::typeText(&memo, QStringLiteral("又写了 "));
+        memo.insertPlainText(longText(QStringLiteral("新")));
+        const QString typed = memo.toPlainText();
+        QVERIFY(typed.endsWith(QStringLiteral("又写了 ") + longText(QStringLiteral("新"))));
+
+        capFile(connection, notebook.scalar(QStringLiteral("PRAGMA page_count")).toInteger());
+        try {
+            entries.post();
+            QFAIL("the post went through on a full file");
+        } catch (const store::DataError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("full")), qPrintable(e.message()));
+        }
+
+        QCOMPARE(entries.state(), inserting ? store::ViewState::Insert : store::ViewState::Edit);
+        QCOMPARE(entries.asText(kText), typed);
+        QCOMPARE(entries.asText(kTitle), inserting ? QStringLiteral("新的") : QStringLiteral("短"));
+        QCOMPARE(memo.toPlainText(), typed);
+        QCOMPARE(notebook.scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
+        QCOMPARE(notebook.rows(everyEntry), before);
+        // Nothing of the failed write holds the file: another connection writes at once.
+        notebook.exec(QStringLiteral("UPDATE 初始化 SET 指针 = 5"));
+
+        uncapFile(connection);
+        entries.post();
+        QCOMPARE(entries.state(), store::ViewState::Browse);
+        QCOMPARE(notebook.scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
+        const QList<QStringList> after = notebook.rows(everyEntry);
+        if (inserting) {
+            QCOMPARE(after.mid(0, before.size()), before);
+            QCOMPARE(after.size(), before.size() + 1);
+            QCOMPARE(after.last().mid(1), (QStringList{QStringLiteral("1"), QStringLiteral("新的"), typed}));
+        } else {
+            QCOMPARE(after.size(), before.size());
+            for (int i = 0; i < before.size(); ++i) {
+                if (before[i][0].toLongLong() == shortEntry)
+                    QCOMPARE(after[i][3], typed);
+                else
+                    QCOMPARE(after[i], before[i]);
+            }
+        }
+    }
+
+    // Two writes that belong together, the second refused: neither is in the
+    // file, and the connection goes on writing normally afterwards.
+    void failedWriteInsideATransactionLeavesNeither()
+    {
+        TestNotebook notebook;
+        notebook.setGroups({{0, QStringLiteral("全部")}, {1, QStringLiteral("笔记")}, {2, QStringLiteral("工作")}});
+        notebook.addEntry(1, QStringLiteral("旧的"), QStringLiteral("第一条"));
+        const QString everything = QStringLiteral(
+            "SELECT 'g', fz, 分组 FROM 分组 UNION ALL SELECT 'e', 标题, 内容 FROM 墨笺锦匣 ORDER BY 1, 2");
+        const QList<QStringList> before = notebook.rows(everything);
+
+        store::Connection connection;
+        connection.setConnectionText(notebook.connectionText());
+        connection.connect();
+        store::TableView groups(connection, QStringLiteral("分组"));
+        store::TableView entries(connection, kEntries);
+        groups.open();
+        entries.open();
+        capFile(connection, notebook.scalar(QStringLiteral("PRAGMA page_count")).toInteger());
+        {
+            store::Transaction transaction(connection);
+            groups.goToRow(2);
+            groups.edit();
+            groups.setValue(QStringLiteral("分组"), QStringLiteral("笔记本"));
+            groups.post();
+            entries.append();
+            entries.setValue(kText, longText(QStringLiteral("新")));
+            QVERIFY_THROWS_EXCEPTION(store::DataError, entries.post());
+        }
+        QCOMPARE(notebook.rows(everything), before);
+        QCOMPARE(notebook.scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
+
+        uncapFile(connection);
+        entries.post();
+        QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 内容 = ?1"),
+                                 {store::Value(longText(QStringLiteral("新")))})
+                     .toInteger(),
+                 1);
+    }
+};
+
+MJJX_TEST(DiskFullTest)
+#include "DiskFullTest.moc"
