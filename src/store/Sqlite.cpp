@@ -27,9 +27,25 @@ QString engineMessage(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// What a failed write or read means to the user, for the errors a user can
+// meet; the engine's own message follows.
+QString meaning(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_FULL: return QStringLiteral("磁盘已满，数据文件写不进去");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("另一个程序正占用数据文件，请稍后再试");
+    case SQLITE_READONLY: return QStringLiteral("数据文件是只读的");
+    case SQLITE_IOERR: return QStringLiteral("读写数据文件时出错");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("数据文件已损坏");
+    default: return QStringLiteral("数据库错误");
+    }
+}
+
 [[noreturn]] void fail(sqlite3* db)
 {
-    throw DataError(QStringLiteral("数据库错误：%1").arg(engineMessage(db)));
+    throw DataError(QStringLiteral("%1：%2").arg(meaning(sqlite3_extended_errcode(db)), engineMessage(db)));
 }
 
 void check(sqlite3* db, int rc)
@@ -130,7 +146,10 @@ sqlite3* openKeyed(const QString& path, const QString& password, bool create)
     if (rc != SQLITE_OK)
         throw DataError(QStringLiteral("无法打开数据文件 %1：%2").arg(path, engineMessage(db)));
 
-    check(db, sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr));
+    // Every commit reaches the disk before the post returns; EXTRA also
+    // flushes the folder once the journal is gone, so a power cut right after
+    // a save cannot undo it.
+    check(db, sqlite3_exec(db, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr));
     registerLike(db);
     return closeOnError.release();
 }

@@ -721,7 +721,10 @@ private slots:
         GridWindow::type(QStringLiteral("Golf"));
         // Another program removes the entry meanwhile.
         w.notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣 WHERE 标题 = 'Alpha'"));
-        QVERIFY_THROWS_EXCEPTION(store::DataError, w.clickRow(3));
+        testsupport::takeReportedErrors();
+        w.clickRow(3);
+        // The error ends the click and reaches the application's error box.
+        QCOMPARE(testsupport::takeReportedErrors().size(), 1);
         QCOMPARE(w.entries->state(), store::ViewState::Edit);
         QCOMPARE(w.entries->asText(kTitle), QStringLiteral("Golf"));
         QCOMPARE(w.entries->rowNumber(), 2);

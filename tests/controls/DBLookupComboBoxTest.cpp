@@ -578,7 +578,12 @@ private slots:
         Bench bench(3);
         QSignalSpy clicks(bench.box, &DBLookupComboBox::clicked);
         bench.settings.close();
-        QVERIFY_THROWS_EXCEPTION(store::DataError, QTest::keyClick(bench.box, Qt::Key_Down));
+        testsupport::takeReportedErrors();
+        QTest::keyClick(bench.box, Qt::Key_Down);
+        // The error ends the key's handling and reaches the application's error box.
+        const QStringList errors = testsupport::takeReportedErrors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QStringLiteral("初始化")), qPrintable(errors.first()));
         QCOMPARE(clicks.count(), 0);
         QCOMPARE(bench.box->text(), QString());
     }

@@ -1,18 +1,10 @@
 #include "support/NotebookWindow.h"
 
 #include "controls/DBGrid.h"
-#include "support/TestMain.h"
 
 #include <QTest>
 
 namespace testsupport {
-
-QStringList takeReportedErrors()
-{
-    QStringList errors;
-    errors.swap(reportedErrors());
-    return errors;
-}
 
 std::unique_ptr<TForm_mjjx> openNotebookWindow(TestNotebook& notebook)
 {

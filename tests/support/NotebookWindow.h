@@ -16,8 +16,4 @@ std::unique_ptr<TForm_mjjx> openNotebookWindow(TestNotebook& notebook);
 // The titles the grid shows, top to bottom.
 QStringList gridTitles(TForm_mjjx& window);
 
-// The errors shown in the standard error box since the last call (the test
-// binaries record them instead of showing the box).
-QStringList takeReportedErrors();
-
 }  // namespace testsupport

@@ -21,6 +21,13 @@ QStringList& reportedErrors()
     return errors;
 }
 
+QStringList takeReportedErrors()
+{
+    QStringList errors;
+    errors.swap(reportedErrors());
+    return errors;
+}
+
 void recordErrors()
 {
     errorbox::setReporter([](const QString& message) {

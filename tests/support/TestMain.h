@@ -21,6 +21,8 @@ std::map<std::string, Factory>& registry();
 // errorbox::setReporter({})).
 QStringList& reportedErrors();
 void recordErrors();
+// The errors recorded since the last call.
+QStringList takeReportedErrors();
 
 struct Registration {
     Registration(const char* name, Factory factory) { registry()[name] = std::move(factory); }
