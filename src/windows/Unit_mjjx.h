@@ -80,6 +80,9 @@ public:
     // True while the list was made by the group filter; false after a search
     // with a text. Adding an entry is refused while it is false.
     bool isGroupView() const { return m_groupView; }
+    // Whether the group selector shows the group that lists every entry. That
+    // group is known by its name alone, never by its id.
+    bool showsAllGroups() const;
 
     // Start-up and end.
     void FormCreate();

@@ -10,17 +10,11 @@
 
 #include <QApplication>
 
-namespace {
-
-const QString kAllGroups = QStringLiteral("全部");
-
-}  // namespace
-
 void TForm_mjjx::Button_zjClick()
 {
     // No entry belongs to the group that lists everything, and a search
     // result is no group to add to.
-    if (DBLookupComboBox_fz->text() == kAllGroups || !m_groupView)
+    if (showsAllGroups() || !m_groupView)
         return;
     ADOTable_mjjx.insert();
     ADOTable_mjjx.edit();
@@ -82,6 +76,6 @@ void TForm_mjjx::DBLookupComboBox_zhdfzClick()
     ADOTable_mjjx.post();
     // A moved entry leaves the list of its old group at once; the list keeps
     // its row number where it can. "全部" lists it still.
-    if (m_groupView && DBLookupComboBox_fz->text() != kAllGroups)
+    if (m_groupView && !showsAllGroups())
         ADOTable_mjjx.reapplyFilter();
 }

@@ -5,19 +5,17 @@
 #include "controls/DBLookupComboBox.h"
 #include "windows/Unit_mjjx.h"
 
-namespace {
-
-const QString kAllGroups = QStringLiteral("全部");
-
-}  // namespace
+bool TForm_mjjx::showsAllGroups() const
+{
+    return DBLookupComboBox_fz->text() == QStringLiteral("全部");
+}
 
 void TForm_mjjx::DBLookupComboBox_fzClick()
 {
     m_groupView = true;
-    // The group that lists everything is known by its name alone, never by
-    // its id; the id comes from the groups view, which the selector keeps on
-    // the group it shows.
-    if (DBLookupComboBox_fz->text() != kAllGroups)
+    // The id comes from the groups view, which the selector keeps on the
+    // group it shows.
+    if (!showsAllGroups())
         ADOTable_mjjx.setFilter(QStringLiteral("分组='%1'").arg(ADOTable_fz.asInteger(QStringLiteral("fz"))));
     else
         ADOTable_mjjx.setFilter(QString());

@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kAllGroups = QStringLiteral("全部");
 const QString kBothFields = QStringLiteral("综合");
 const QString kMarkFilter = QStringLiteral("筛选=true");
 
@@ -35,7 +34,7 @@ void TForm_mjjx::DBEdit_ssnrClick()
     m_groupView = false;
     const QString field = DBComboBox_sszd->text();
     QString filter;
-    if (DBLookupComboBox_fz->text() != kAllGroups) {
+    if (!showsAllGroups()) {
         if (field != kBothFields) {
             filter = QStringLiteral("分组='%1' and ").arg(ADOTable_fz.asInteger(QStringLiteral("fz")))
                    + contains(field, text);
