@@ -4,6 +4,8 @@
 #include "ProcessMemory.h"
 #include "Session.h"
 #include "SummaryReporter.h"
+#include "SummaryTable.h"
+#include "Timing.h"
 
 #include "store/Filter.h"
 #include "store/Sqlite.h"
@@ -19,20 +21,6 @@
 namespace bench {
 
 namespace {
-
-constexpr int kRepetitions = 5;
-
-// Every timed benchmark runs its body once per repetition; the summary takes
-// the best repetition, the least disturbed by the rest of the machine.
-benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* b)
-{
-    return b->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1)
-        ->Repetitions(kRepetitions)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-}
 
 // A search: the word as typed into the filter, and as the texts hold it. The
 // floor of a search is a plain find of the word as held, which finds the same
@@ -148,7 +136,7 @@ void viewMemory(benchmark::State& state, Session* session)
 
 void registerStoreBenchmarks(Session& session)
 {
-    timed(benchmark::RegisterBenchmark("open_raw_select", rawSelect, &session));
+    timed(benchmark::RegisterBenchmark(kFullTableRead, rawSelect, &session));
     timed(benchmark::RegisterBenchmark("open_view", openView, &session));
     for (const Search& s : kSearches) {
         timed(benchmark::RegisterBenchmark(("find_" + std::string(s.name)).c_str(), findScan, &session,
@@ -162,57 +150,6 @@ void registerStoreBenchmarks(Session& session)
     benchmark::RegisterBenchmark("view_memory", viewMemory, &session)->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
-namespace {
-
-// Pads a label to a width in terminal columns: Han characters take two.
-std::string padded(const std::string& text, int width)
-{
-    int columns = 0;
-    for (const unsigned char c : text) {
-        if ((c & 0xC0) != 0x80)
-            columns += c >= 0xE2 ? 2 : 1;  // three- and four-byte characters are wide here
-    }
-    return text + std::string(std::size_t(std::max(0, width - columns)), ' ');
-}
-
-class Table {
-public:
-    explicit Table(std::ostream& out) : m_out(out) {}
-
-    void ratio(const std::string& what, const SummaryReporter::Result* measured, const std::string& floorName,
-               const SummaryReporter::Result* floor, double limit)
-    {
-        if (!measured || !floor) {
-            line(what, "not measured");
-            return;
-        }
-        const double r = measured->milliseconds / floor->milliseconds;
-        line(what, "%9.1f ms   %s %9.1f ms   ratio %5.2f  (target <= %.1f: %s)", measured->milliseconds,
-             padded(floorName, 14).c_str(), floor->milliseconds, r, limit, r <= limit ? "met" : "MISSED");
-    }
-
-    template <typename... Args>
-    void line(const std::string& label, const char* format, Args... args)
-    {
-        char buffer[512];
-        std::snprintf(buffer, sizeof buffer, format, args...);
-        m_out << "  " << padded(label, 38) << buffer << '\n';
-    }
-
-private:
-    std::ostream& m_out;
-};
-
-double counter(const SummaryReporter::Result* r, const char* name)
-{
-    if (!r)
-        return 0;
-    const auto it = r->counters.find(name);
-    return it == r->counters.end() ? 0 : it->second;
-}
-
-}  // namespace
-
 void printSummary(std::ostream& out, const SummaryReporter& results, const Session& session)
 {
     const double rows = session.entries.rowCount();
@@ -220,15 +157,15 @@ void printSummary(std::ostream& out, const SummaryReporter& results, const Sessi
     out << "\nSummary: " << int(rows) << " entries, " << double(session.textBytes) / 1e6 << " MB of text, data file "
         << double(QFileInfo(session.notebook).size()) / 1e6 << " MB; times are the best of " << kRepetitions
         << " runs.\n";
-    Table table(out);
+    SummaryTable table(out);
     table.ratio("open entries view (TableView::open)", results.find("open_view"), "raw SELECT",
-                results.find("open_raw_select"), 1.3);
+                results.find(kFullTableRead), 1.3);
     for (const Search& s : kSearches) {
         const auto* like = results.find("like_" + std::string(s.name));
         const auto* find = results.find("find_" + std::string(s.name));
         table.ratio("内容 like %" + std::string(s.typed) + "%", like, "find " + std::string(s.held), find, 4.0);
         if (like && find)
-            table.line("", "%9.0f rows %s %9.0f rows", counter(like, "rows"), padded("", 14).c_str(),
+            table.line("", "%9.0f rows %s %9.0f rows", counter(like, "rows"), padded("", kFloorWidth).c_str(),
                        counter(find, "rows"));
     }
     if (const auto* typed = results.find("find_typed_mixed_case"))
@@ -244,7 +181,7 @@ void printSummary(std::ostream& out, const SummaryReporter& results, const Sessi
         const double peak = counter(memory, "peak_MB"), text = counter(memory, "text_MB");
         const double r = text > 0 ? peak / text : 0;
         table.line("peak memory, entries view open", "%9.1f MB   %s %9.1f MB   ratio %5.2f  (target <= 2.0: %s)",
-                   peak, padded("text held", 14).c_str(), text, r, r <= 2.0 ? "met" : "MISSED");
+                   peak, padded("text held", kFloorWidth).c_str(), text, r, r <= 2.0 ? "met" : "MISSED");
         table.line("", "(%.1f MB of it before connecting)", counter(memory, "before_MB"));
     }
     out.flush();

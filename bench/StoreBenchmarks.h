@@ -7,6 +7,11 @@ namespace bench {
 struct Session;
 class SummaryReporter;
 
+// The raw full-table read: the view's own SELECT stepped through, each cell
+// read, nothing kept. The floor of the open, and of everything that rereads
+// the table.
+inline constexpr const char* kFullTableRead = "open_raw_select";
+
 // Registers every measurement of the store with Google Benchmark; each one
 // that has a floor is registered beside it.
 void registerStoreBenchmarks(Session& session);

@@ -1,10 +1,12 @@
-// The store benchmark of 墨笺锦匣:
+// The benchmark of 墨笺锦匣's store, searches and compaction:
 //   mjjx-bench [--notebook=<data file>] [Google Benchmark options]
 // Generates the notebook on first use (kept in the build folder), runs every
 // measurement once and prints a summary of the figures against their floors.
 
 #include "BenchNotebook.h"
+#include "CompactionBenchmark.h"
 #include "ProcessMemory.h"
+#include "SearchBenchmarks.h"
 #include "Session.h"
 #include "StoreBenchmarks.h"
 #include "SummaryReporter.h"
@@ -43,9 +45,13 @@ int main(int argc, char** argv)
         bench::ensureNotebook(notebook);
         bench::Session session(notebook);
         bench::registerStoreBenchmarks(session);
+        bench::registerSearchBenchmarks(session);
+        bench::registerCompactionBenchmark(session);
         bench::SummaryReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         bench::printSummary(std::cout, reporter, session);
+        bench::printSearchSummary(std::cout, reporter);
+        bench::printCompactionSummary(std::cout, reporter);
     } catch (const store::DataError& e) {
         std::fprintf(stderr, "mjjx-bench: %s\n", e.message().toLocal8Bit().constData());
         return 1;

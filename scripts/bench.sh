@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the store benchmark as an optimised release
-# (not the sanitizer build of the tests) and runs it. The first run generates
-# its notebook of 100,000 entries (about 200 MB) in build-bench/bench and later
-# runs reuse it. Extra arguments go to Google Benchmark, e.g.
+# Installs what is missing, builds the benchmark of the store, the searches and
+# the compaction as an optimised release (not the sanitizer build of the tests)
+# and runs it. The first run generates its notebook of 100,000 entries (about
+# 330 MB) and a copy with half the entries deleted in build-bench/bench; later
+# runs reuse them. Extra arguments go to Google Benchmark, e.g.
 #   scripts/bench.sh --benchmark_filter=like
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

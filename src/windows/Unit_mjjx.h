@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Compaction.h"
 #include "store/Connection.h"
 #include "store/DataSource.h"
 #include "store/Query.h"
@@ -116,6 +117,10 @@ public:
     void Button_mmClick();
     void Button_gyClick();
     void Button_tchClick();
+
+    // Handed to the file compaction of Button_ysClick, which calls it within
+    // each of its steps; empty in the program. Tests fail a step through it.
+    store::CompactionProbe compactionProbe;
 
     // The smallest outer size of the window.
     static constexpr QSize kMinimumOuterSize{425, 231};

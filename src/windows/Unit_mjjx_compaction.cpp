@@ -31,7 +31,8 @@ void TForm_mjjx::Button_ysClick()
 
     std::exception_ptr failure;
     try {
-        store::compactDataFile(store::dataFilePath(m_programPath), store::workFilePath(m_programPath), password);
+        store::compactDataFile(store::dataFilePath(m_programPath), store::workFilePath(m_programPath), password,
+                               compactionProbe);
     } catch (...) {
         failure = std::current_exception();
     }
