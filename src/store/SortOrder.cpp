@@ -42,14 +42,14 @@ void SortOrder::resolve(const std::vector<ColumnInfo>& columns)
     throw DataError(QStringLiteral("排序的字段“%1”不存在").arg(m_column));
 }
 
-void SortOrder::apply(std::vector<int>& rows, const std::vector<std::vector<Value>>& cells) const
+void SortOrder::apply(std::vector<int>& rows, const Value* cells, std::size_t width) const
 {
     if (m_index < 0)
         return;
-    const int column = m_index;
+    const auto cell = [&](int row) -> const Value& { return cells[std::size_t(row) * width + std::size_t(m_index)]; };
     if (m_numeric) {
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const qint64 x = cells[a][column].toInteger(), y = cells[b][column].toInteger();
+            const qint64 x = cell(a).toInteger(), y = cell(b).toInteger();
             return m_descending ? y < x : x < y;
         });
         return;
@@ -65,7 +65,7 @@ void SortOrder::apply(std::vector<int>& rows, const std::vector<std::vector<Valu
     std::vector<Keyed> keyed;
     keyed.reserve(rows.size());
     for (int row : rows)
-        keyed.push_back({collator.sortKey(cells[row][column].toText()), row});
+        keyed.push_back({collator.sortKey(cell(row).toText()), row});
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
         const int c = a.key.compare(b.key);
         return m_descending ? c > 0 : c < 0;

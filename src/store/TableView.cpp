@@ -91,14 +91,11 @@ void TableView::open()
     const int count = int(m_columns.size());
     sqlite3_stmt* stmt = select.handle();
     std::vector<qint64> ids;
-    std::vector<std::vector<Value>> cells;
+    std::vector<Value> cells;
     while (select.step()) {
         ids.push_back(sqlite3_column_int64(stmt, 0));
-        std::vector<Value> row;
-        row.reserve(count);
         for (int c = 0; c < count; ++c)
-            row.push_back(select.column(c + 1));
-        cells.push_back(std::move(row));
+            cells.push_back(select.column(c + 1));
     }
     m_ids = std::move(ids);
     m_cells = std::move(cells);
@@ -133,10 +130,10 @@ void TableView::rebuildVisible()
 {
     m_visible.clear();
     for (int i = 0; i < int(m_ids.size()); ++i) {
-        if (!m_deleted[i] && m_filter.accepts(m_cells[i].data()))
+        if (!m_deleted[i] && m_filter.accepts(rowCells(i)))
             m_visible.push_back(i);
     }
-    m_sort.apply(m_visible, m_cells);
+    m_sort.apply(m_visible, m_cells.data(), m_columns.size());
 }
 
 void TableView::setFilter(const QString& text)
@@ -258,7 +255,7 @@ bool TableView::locate(const QString& column, const Value& wanted)
         if (wanted.isNull())
             return -1;
         for (int pos = 0; pos < int(m_visible.size()); ++pos) {
-            const Value& cell = m_cells[m_visible[pos]][index];
+            const Value& cell = rowCells(m_visible[pos])[index];
             if (!cell.isNull() && (numeric ? cell.toInteger() == wanted.toInteger() : cell.toText() == wanted.toText()))
                 return pos;
         }
@@ -310,7 +307,8 @@ void TableView::edit()
         insert();
         return;
     }
-    m_buffer = m_cells[m_visible[m_current]];
+    const Value* cells = rowCells(m_visible[m_current]);
+    m_buffer.assign(cells, cells + m_columns.size());
     m_changed.assign(m_columns.size(), false);
     m_modified = false;
     m_state = ViewState::Edit;
@@ -380,7 +378,8 @@ void TableView::post()
         const qint64 id = sqlite3_last_insert_rowid(db);
         // Read the row back, so that the view shows what the table filled in.
         m_ids.push_back(id);
-        m_cells.push_back(readRow(id));
+        const std::vector<Value> stored = readRow(id);
+        m_cells.insert(m_cells.end(), stored.begin(), stored.end());
         m_deleted.push_back(false);
         m_visible.insert(m_visible.begin() + m_insertAt, int(m_ids.size()) - 1);
         m_current = m_insertAt;
@@ -399,7 +398,7 @@ void TableView::post()
         update.step();
         if (update.changes() == 0)
             throw DataError(QStringLiteral("这条记录已不在数据文件里（可能被另一个程序删除了），无法保存"));
-        m_cells[row] = m_buffer;
+        std::copy(m_buffer.begin(), m_buffer.end(), rowCells(row));
     }
 
     const bool inserted = m_state == ViewState::Insert;
@@ -480,7 +479,7 @@ Value TableView::value(const QString& column) const
         return m_buffer[c];
     if (m_current < 0)
         return {};
-    return m_cells[m_visible[m_current]][c];
+    return rowCells(m_visible[m_current])[c];
 }
 
 void TableView::setValue(const QString& column, const Value& value)
@@ -521,7 +520,7 @@ Value TableView::displayValue(int displayRow, int columnIndex) const
         return {};
     if (m_state == ViewState::Edit && displayRow == m_current)
         return m_buffer[columnIndex];
-    return m_cells[m_visible[displayRow]][columnIndex];
+    return rowCells(m_visible[displayRow])[columnIndex];
 }
 
 }  // namespace store

@@ -118,15 +118,19 @@ private:
     std::vector<Value> readRow(qint64 id) const;
     void startEdit(int insertAt);
     QString selectList() const;
+    Value* rowCells(int row) { return m_cells.data() + std::size_t(row) * m_columns.size(); }
+    const Value* rowCells(int row) const { return m_cells.data() + std::size_t(row) * m_columns.size(); }
 
     Connection* m_connection;
     QString m_table;
     std::vector<ColumnInfo> m_columns;
 
-    // Rows as read, in stored order; deleted rows stay as tombstones until the
-    // next open so that positions in m_visible stay valid.
+    // Rows as read, in stored order, their cells one row after the other in
+    // one block, so that a filter or a sort walks memory in order. Deleted
+    // rows stay as tombstones until the next open so that positions in
+    // m_visible stay valid.
     std::vector<qint64> m_ids;
-    std::vector<std::vector<Value>> m_cells;
+    std::vector<Value> m_cells;
     std::vector<bool> m_deleted;
     std::vector<int> m_visible;  // filtered and sorted: indexes into the rows
     int m_current = -1;          // position in m_visible

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -163,7 +164,8 @@ TextFinder::TextFinder(const QString& needle) : m_folded(foldedCodePoints(needle
         std::string bytes;
         appendUtf8(bytes, cp);
         const auto lead = static_cast<unsigned char>(bytes[0]);
-        if (std::find(m_leadBytes.begin(), m_leadBytes.end(), lead) == m_leadBytes.end())
+        if (std::find(m_leadBytes.begin(), m_leadBytes.end(), lead) == m_leadBytes.end()
+            && m_leadBytes.size() < kMaxLeadBytes)
             m_leadBytes.push_back(lead);
     }
 }
@@ -219,7 +221,8 @@ std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_
     // nearest first.
     const char* base = hay.data();
     const std::size_t n = hay.size();
-    std::vector<std::size_t> next(m_leadBytes.size());
+    // A character has at most a handful of case forms; no allocation per call.
+    std::array<std::size_t, kMaxLeadBytes> next{};
     auto seek = [&](std::size_t i, std::size_t start) {
         const void* hit = start < n ? std::memchr(base + start, m_leadBytes[i], n - start) : nullptr;
         next[i] = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : n;
@@ -227,7 +230,7 @@ std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_
     for (std::size_t i = 0; i < m_leadBytes.size(); ++i)
         seek(i, from);
     for (;;) {
-        const auto nearest = std::min_element(next.begin(), next.end());
+        const auto nearest = std::min_element(next.begin(), next.begin() + m_leadBytes.size());
         const std::size_t pos = *nearest;
         if (pos >= n)
             return std::nullopt;

@@ -40,7 +40,10 @@ private:
     std::string m_anchor;            // UTF-8 of a run of the needle that has no case
     std::size_t m_anchorFrom = 0;    // that run, as units [m_anchorFrom, m_anchorTo)
     std::size_t m_anchorTo = 0;
-    std::vector<unsigned char> m_leadBytes;  // first bytes of every way to write the first unit
+    // First bytes of every way to write the first unit. Unicode puts at most
+    // four characters in one case class, so a few places are enough.
+    static constexpr std::size_t kMaxLeadBytes = 8;
+    std::vector<unsigned char> m_leadBytes;
 };
 
 // A `like` pattern: literal characters, "%" for any run of characters (also
