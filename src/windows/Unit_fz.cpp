@@ -220,8 +220,8 @@ void TForm_fz::swapWithRowAbove(int lowerRow, int rowOnFailure)
 
 void TForm_fz::showStoredRows(int rowNumber)
 {
+    // Closing also drops the write that failed, still pending in the view.
     store::TableView& view = groups();
-    view.cancel();
     view.close();
     view.open();
     view.goToRow(rowNumber);
