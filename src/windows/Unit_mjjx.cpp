@@ -82,6 +82,7 @@ void TForm_mjjx::connectHandlers()
     connect(DBEdit_ssnr, &DBEdit::keyDown, this, &TForm_mjjx::DBEdit_ssnrKeyDown);
     ADOTable_mjjx.setAfterPost([this] { ADOTable_mjjxAfterPost(); });
     connect(Button_ys, &QPushButton::clicked, this, &TForm_mjjx::Button_ysClick);
+    connect(Button_fz, &QPushButton::clicked, this, &TForm_mjjx::Button_fzClick);
     connect(Button_yh, &QPushButton::clicked, this, &TForm_mjjx::Button_yhClick);
     connect(Button_mm, &QPushButton::clicked, this, &TForm_mjjx::Button_mmClick);
     connect(Button_gy, &QPushButton::clicked, this, &TForm_mjjx::Button_gyClick);

@@ -113,6 +113,7 @@ public:
 
     // Command buttons.
     void Button_ysClick();
+    void Button_fzClick();
     void Button_yhClick();
     void Button_mmClick();
     void Button_gyClick();

@@ -1,6 +1,8 @@
 // The command buttons that open the small modal windows. Each click makes a
 // new window, which frees itself when it closes.
 
+#include "controls/DBGrid.h"
+#include "windows/Unit_fz.h"
 #include "windows/Unit_gy.h"
 #include "windows/Unit_mjjx.h"
 #include "windows/Unit_xgmm.h"
@@ -9,6 +11,13 @@
 void TForm_mjjx::Button_gyClick()
 {
     (new TForm_gy(this))->exec();
+}
+
+void TForm_mjjx::Button_fzClick()
+{
+    auto* form = new TForm_fz(DataSource_fz, ADOTable_zhdfz, this);
+    form->DBGrid_fz->setDataSource(&DataSource_fz);
+    form->exec();
 }
 
 void TForm_mjjx::Button_yhClick()
