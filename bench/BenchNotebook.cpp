@@ -123,8 +123,8 @@ void fill(const QString& path)
         const std::string title = entryTitle(random);
         const std::string text = entryText(random, latin, han);
         insert.bind(1, store::Value(1 + random.below(kGroups)));
-        insert.bind(2, store::Value::fromUtf8(QByteArray(title.data(), qsizetype(title.size()))));
-        insert.bind(3, store::Value::fromUtf8(QByteArray(text.data(), qsizetype(text.size()))));
+        insert.bind(2, store::Value::fromUtf8(title.data(), title.size()));
+        insert.bind(3, store::Value::fromUtf8(text.data(), text.size()));
         insert.step();
         insert.reset();
     }

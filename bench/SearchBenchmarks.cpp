@@ -128,7 +128,7 @@ std::shared_ptr<Columns> columnsOf(const store::TableView& view)
         // A copy of a cell shares its bytes with the view, which keeps them
         // while it stays open.
         const store::Value cell = view.displayValue(row, column);
-        return std::string_view(cell.utf8().constData(), std::size_t(cell.utf8().size()));
+        return cell.utf8();
     };
     for (int row = 0; row < view.displayRowCount(); ++row) {
         columns->groups.push_back(view.displayValue(row, group).toInteger());

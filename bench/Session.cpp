@@ -22,7 +22,7 @@ Session::Session(const QString& path) : notebook(path), entries(connection, QStr
                 continue;
             textBytes += cell.utf8().size();
             if (c == textColumn)
-                texts.emplace_back(cell.utf8().constData(), std::size_t(cell.utf8().size()));
+                texts.emplace_back(cell.utf8());
         }
     }
 }

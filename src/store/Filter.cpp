@@ -175,7 +175,7 @@ void Filter::resolve(const std::vector<ColumnInfo>& columns)
             if (!ok)
                 throw DataError(QStringLiteral("筛选条件里的“%1”不是数字").arg(c.literal));
         }
-        c.text = c.literal.toUtf8();
+        c.text = c.literal.toStdString();
     }
 }
 
@@ -188,28 +188,25 @@ bool Filter::test(const Condition& c, const Value& cell) const
     case Op::Equal:
     case Op::NotEqual: {
         const bool equal = c.numeric ? cell.toInteger() == c.number
-                                     : (cell.isText() ? cell.utf8() : cell.toText().toUtf8()) == c.text;
+                                     : (cell.isText() ? std::string(cell.utf8()) : cell.toText().toStdString()) == c.text;
         return equal == (c.op == Op::Equal);
     }
     case Op::IsTrue:
         return cell.toBool();
     case Op::Like:
         if (cell.isText())
-            return c.pattern->matches(std::string_view(cell.utf8().constData(), std::size_t(cell.utf8().size())));
-        {
-            const QByteArray text = cell.toText().toUtf8();
-            return c.pattern->matches(std::string_view(text.constData(), std::size_t(text.size())));
-        }
+            return c.pattern->matches(cell.utf8());
+        return c.pattern->matches(cell.toText().toStdString());
     }
     return false;
 }
 
-bool Filter::accepts(const Value* cells) const
+bool Filter::accepts(const std::vector<std::vector<Value>>& columns, std::size_t row) const
 {
     if (m_conditions.empty())
         return true;
     for (const Condition& c : m_conditions) {
-        if (test(c, cells[c.index]) == m_any)
+        if (test(c, columns[std::size_t(c.index)][row]) == m_any)
             return m_any;
     }
     return !m_any;

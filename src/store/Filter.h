@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace store {
@@ -35,7 +36,8 @@ public:
     void resolve(const std::vector<ColumnInfo>& columns);
 
     bool isEmpty() const { return m_conditions.empty(); }
-    bool accepts(const Value* cells) const;
+    // Whether row `row` of a table held column by column passes.
+    bool accepts(const std::vector<std::vector<Value>>& columns, std::size_t row) const;
 
 private:
     enum class Op { Equal, NotEqual, IsTrue, Like };
@@ -46,7 +48,7 @@ private:
         int index = -1;
         bool numeric = false;
         qint64 number = 0;
-        QByteArray text;
+        std::string text;  // the literal's UTF-8
         std::shared_ptr<const LikePattern> pattern;
     };
     bool test(const Condition& c, const Value& cell) const;

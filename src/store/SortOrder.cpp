@@ -42,11 +42,12 @@ void SortOrder::resolve(const std::vector<ColumnInfo>& columns)
     throw DataError(QStringLiteral("排序的字段“%1”不存在").arg(m_column));
 }
 
-void SortOrder::apply(std::vector<int>& rows, const Value* cells, std::size_t width) const
+void SortOrder::apply(std::vector<int>& rows, const std::vector<std::vector<Value>>& columns) const
 {
     if (m_index < 0)
         return;
-    const auto cell = [&](int row) -> const Value& { return cells[std::size_t(row) * width + std::size_t(m_index)]; };
+    const std::vector<Value>& column = columns[std::size_t(m_index)];
+    const auto cell = [&](int row) -> const Value& { return column[std::size_t(row)]; };
     if (m_numeric) {
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
             const qint64 x = cell(a).toInteger(), y = cell(b).toInteger();

@@ -21,10 +21,10 @@ public:
     void resolve(const std::vector<ColumnInfo>& columns);
 
     // Orders `rows` (indexes into the table's rows, in stored order) by the
-    // column, keeping the stored order of equal values. `cells` holds the
-    // rows one after the other, `width` cells each. Texts are ordered as a
-    // Chinese reader expects: by pinyin, Han before Latin, letter case ignored.
-    void apply(std::vector<int>& rows, const Value* cells, std::size_t width) const;
+    // column, keeping the stored order of equal values. `columns` holds the
+    // table column by column. Texts are ordered as a Chinese reader expects:
+    // by pinyin, Han before Latin, letter case ignored.
+    void apply(std::vector<int>& rows, const std::vector<std::vector<Value>>& columns) const;
 
 private:
     QString m_column;

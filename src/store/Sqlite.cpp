@@ -186,8 +186,7 @@ void Statement::bind(int index, const Value& value)
     else if (value.isInteger())
         rc = sqlite3_bind_int64(m_stmt, index, value.toInteger());
     else
-        rc = sqlite3_bind_text(m_stmt, index, value.utf8().constData(), int(value.utf8().size()),
-                               SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(m_stmt, index, value.utf8().data(), int(value.utf8().size()), SQLITE_TRANSIENT);
     check(m_db, rc);
 }
 
@@ -227,7 +226,7 @@ Value Statement::column(int index) const
     case SQLITE_FLOAT: return Value(qint64(sqlite3_column_double(m_stmt, index)));
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
-        return Value::fromUtf8(QByteArray(text, sqlite3_column_bytes(m_stmt, index)));
+        return Value::fromUtf8(text, std::size_t(sqlite3_column_bytes(m_stmt, index)));
     }
     }
 }

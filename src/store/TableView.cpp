@@ -91,14 +91,14 @@ void TableView::open()
     const int count = int(m_columns.size());
     sqlite3_stmt* stmt = select.handle();
     std::vector<qint64> ids;
-    std::vector<Value> cells;
+    std::vector<std::vector<Value>> data(static_cast<std::size_t>(count));
     while (select.step()) {
         ids.push_back(sqlite3_column_int64(stmt, 0));
         for (int c = 0; c < count; ++c)
-            cells.push_back(select.column(c + 1));
+            data[std::size_t(c)].push_back(select.column(c + 1));
     }
     m_ids = std::move(ids);
-    m_cells = std::move(cells);
+    m_data = std::move(data);
     m_deleted.assign(m_ids.size(), false);
 
     m_state = ViewState::Browse;
@@ -113,7 +113,7 @@ void TableView::close()
     if (!isOpen())
         return;
     m_ids.clear();
-    m_cells.clear();
+    m_data.clear();
     m_deleted.clear();
     m_visible.clear();
     m_buffer.clear();
@@ -130,10 +130,10 @@ void TableView::rebuildVisible()
 {
     m_visible.clear();
     for (int i = 0; i < int(m_ids.size()); ++i) {
-        if (!m_deleted[i] && m_filter.accepts(rowCells(i)))
+        if (!m_deleted[i] && m_filter.accepts(m_data, std::size_t(i)))
             m_visible.push_back(i);
     }
-    m_sort.apply(m_visible, m_cells.data(), m_columns.size());
+    m_sort.apply(m_visible, m_data);
 }
 
 void TableView::setFilter(const QString& text)
@@ -255,8 +255,8 @@ bool TableView::locate(const QString& column, const Value& wanted)
         if (wanted.isNull())
             return -1;
         for (int pos = 0; pos < int(m_visible.size()); ++pos) {
-            const Value& cell = rowCells(m_visible[pos])[index];
-            if (!cell.isNull() && (numeric ? cell.toInteger() == wanted.toInteger() : cell.toText() == wanted.toText()))
+            const Value& found = cell(m_visible[pos], index);
+            if (!found.isNull() && (numeric ? found.toInteger() == wanted.toInteger() : found.toText() == wanted.toText()))
                 return pos;
         }
         return -1;
@@ -307,8 +307,9 @@ void TableView::edit()
         insert();
         return;
     }
-    const Value* cells = rowCells(m_visible[m_current]);
-    m_buffer.assign(cells, cells + m_columns.size());
+    m_buffer.clear();
+    for (int c = 0; c < int(m_columns.size()); ++c)
+        m_buffer.push_back(cell(m_visible[m_current], c));
     m_changed.assign(m_columns.size(), false);
     m_modified = false;
     m_state = ViewState::Edit;
@@ -330,6 +331,12 @@ void TableView::settle()
         post();
     else
         cancel();
+}
+
+void TableView::appendRow(const std::vector<Value>& cells)
+{
+    for (std::size_t c = 0; c < m_data.size(); ++c)
+        m_data[c].push_back(cells[c]);
 }
 
 std::vector<Value> TableView::readRow(qint64 id) const
@@ -378,8 +385,7 @@ void TableView::post()
         const qint64 id = sqlite3_last_insert_rowid(db);
         // Read the row back, so that the view shows what the table filled in.
         m_ids.push_back(id);
-        const std::vector<Value> stored = readRow(id);
-        m_cells.insert(m_cells.end(), stored.begin(), stored.end());
+        appendRow(readRow(id));
         m_deleted.push_back(false);
         m_visible.insert(m_visible.begin() + m_insertAt, int(m_ids.size()) - 1);
         m_current = m_insertAt;
@@ -398,7 +404,8 @@ void TableView::post()
         update.step();
         if (update.changes() == 0)
             throw DataError(QStringLiteral("这条记录已不在数据文件里（可能被另一个程序删除了），无法保存"));
-        std::copy(m_buffer.begin(), m_buffer.end(), rowCells(row));
+        for (std::size_t c = 0; c < m_data.size(); ++c)
+            m_data[c][std::size_t(row)] = m_buffer[c];
     }
 
     const bool inserted = m_state == ViewState::Insert;
@@ -479,7 +486,7 @@ Value TableView::value(const QString& column) const
         return m_buffer[c];
     if (m_current < 0)
         return {};
-    return rowCells(m_visible[m_current])[c];
+    return cell(m_visible[m_current], c);
 }
 
 void TableView::setValue(const QString& column, const Value& value)
@@ -520,7 +527,7 @@ Value TableView::displayValue(int displayRow, int columnIndex) const
         return {};
     if (m_state == ViewState::Edit && displayRow == m_current)
         return m_buffer[columnIndex];
-    return rowCells(m_visible[displayRow])[columnIndex];
+    return cell(m_visible[displayRow], columnIndex);
 }
 
 }  // namespace store

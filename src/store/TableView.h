@@ -118,19 +118,19 @@ private:
     std::vector<Value> readRow(qint64 id) const;
     void startEdit(int insertAt);
     QString selectList() const;
-    Value* rowCells(int row) { return m_cells.data() + std::size_t(row) * m_columns.size(); }
-    const Value* rowCells(int row) const { return m_cells.data() + std::size_t(row) * m_columns.size(); }
+    const Value& cell(int row, int column) const { return m_data[std::size_t(column)][std::size_t(row)]; }
+    void appendRow(const std::vector<Value>& cells);
 
     Connection* m_connection;
     QString m_table;
     std::vector<ColumnInfo> m_columns;
 
-    // Rows as read, in stored order, their cells one row after the other in
-    // one block, so that a filter or a sort walks memory in order. Deleted
-    // rows stay as tombstones until the next open so that positions in
-    // m_visible stay valid.
+    // Rows as read, in stored order, held column by column, so that a filter
+    // or a sort reads only the columns it needs, in order. Deleted rows stay
+    // as tombstones until the next open so that positions in m_visible stay
+    // valid.
     std::vector<qint64> m_ids;
-    std::vector<Value> m_cells;
+    std::vector<std::vector<Value>> m_data;  // one vector per column
     std::vector<bool> m_deleted;
     std::vector<int> m_visible;  // filtered and sorted: indexes into the rows
     int m_current = -1;          // position in m_visible

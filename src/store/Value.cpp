@@ -1,49 +1,57 @@
 #include "store/Value.h"
 
+#include <cstring>
+
 namespace store {
 
-Value Value::fromUtf8(QByteArray bytes)
+Value Value::fromUtf8(const char* bytes, std::size_t size)
 {
     Value v;
-    v.m_kind = Kind::Text;
-    v.m_text = std::move(bytes);
+    if (size <= ShortText::kCapacity) {
+        ShortText text{};
+        std::memcpy(text.bytes, bytes, size);
+        text.size = quint8(size);
+        v.m_data = text;
+    } else {
+        v.m_data = QByteArray(bytes, qsizetype(size));
+    }
     return v;
+}
+
+std::string_view Value::utf8() const
+{
+    if (const auto* text = std::get_if<ShortText>(&m_data))
+        return {text->bytes, text->size};
+    if (const auto* text = std::get_if<QByteArray>(&m_data))
+        return {text->constData(), std::size_t(text->size())};
+    return {};
 }
 
 qint64 Value::toInteger() const
 {
-    switch (m_kind) {
-    case Kind::Null: return 0;
-    case Kind::Integer: return m_int;
-    case Kind::Text: {
-        bool ok = false;
-        const qint64 n = m_text.trimmed().toLongLong(&ok);
-        return ok ? n : 0;
-    }
-    }
-    return 0;
+    if (const auto* number = std::get_if<qint64>(&m_data))
+        return *number;
+    if (isNull())
+        return 0;
+    const std::string_view bytes = utf8();
+    bool ok = false;
+    const qint64 n = QByteArray(bytes.data(), qsizetype(bytes.size())).trimmed().toLongLong(&ok);
+    return ok ? n : 0;
 }
 
 QString Value::toText() const
 {
-    switch (m_kind) {
-    case Kind::Null: return {};
-    case Kind::Integer: return QString::number(m_int);
-    case Kind::Text: return QString::fromUtf8(m_text);
-    }
-    return {};
+    if (const auto* number = std::get_if<qint64>(&m_data))
+        return QString::number(*number);
+    const std::string_view bytes = utf8();
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
 bool Value::operator==(const Value& other) const
 {
-    if (m_kind != other.m_kind)
-        return false;
-    switch (m_kind) {
-    case Kind::Null: return true;
-    case Kind::Integer: return m_int == other.m_int;
-    case Kind::Text: return m_text == other.m_text;
-    }
-    return false;
+    if (isText() && other.isText())
+        return utf8() == other.utf8();
+    return m_data.index() == other.m_data.index() && (isNull() || toInteger() == other.toInteger());
 }
 
 }  // namespace store

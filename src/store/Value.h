@@ -4,38 +4,47 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <string_view>
+#include <variant>
+
 namespace store {
 
 // One cell of a table: null, an integer or a text. Texts are kept as the UTF-8
 // bytes the file holds, so a large notebook is held once, not twice, and
-// converted only where it is shown. Booleans are integers 0 and 1.
+// converted only where it is shown. A short text (a title, a name) is kept in
+// the cell itself, so that scanning a column of them reads memory in order.
+// Booleans are integers 0 and 1.
 class Value {
 public:
     Value() = default;
-    Value(qint64 number) : m_kind(Kind::Integer), m_int(number) {}
+    Value(qint64 number) : m_data(number) {}
     Value(int number) : Value(qint64(number)) {}
     Value(bool flag) : Value(qint64(flag ? 1 : 0)) {}
-    Value(const QString& text) : m_kind(Kind::Text), m_text(text.toUtf8()) {}
+    Value(const QString& text) : Value(fromUtf8(text.toUtf8())) {}
     Value(const char* text) : Value(QString::fromUtf8(text)) {}
-    static Value fromUtf8(QByteArray bytes);
+    static Value fromUtf8(const char* bytes, std::size_t size);
+    static Value fromUtf8(const QByteArray& bytes) { return fromUtf8(bytes.constData(), std::size_t(bytes.size())); }
 
-    bool isNull() const { return m_kind == Kind::Null; }
-    bool isText() const { return m_kind == Kind::Text; }
-    bool isInteger() const { return m_kind == Kind::Integer; }
+    bool isNull() const { return std::holds_alternative<std::monostate>(m_data); }
+    bool isInteger() const { return std::holds_alternative<qint64>(m_data); }
+    bool isText() const { return !isNull() && !isInteger(); }
 
     // The reads of the data layer: a null reads as 0, the empty text or false.
     qint64 toInteger() const;
     QString toText() const;
     bool toBool() const { return toInteger() != 0; }
-    const QByteArray& utf8() const { return m_text; }
+    // The bytes of a text (empty for anything else); valid while the value is.
+    std::string_view utf8() const;
 
     bool operator==(const Value& other) const;
 
 private:
-    enum class Kind : quint8 { Null, Integer, Text };
-    Kind m_kind = Kind::Null;
-    qint64 m_int = 0;
-    QByteArray m_text;
+    struct ShortText {
+        static constexpr std::size_t kCapacity = 22;
+        char bytes[kCapacity];
+        quint8 size;
+    };
+    std::variant<std::monostate, qint64, ShortText, QByteArray> m_data;
 };
 
 }  // namespace store
