@@ -1,11 +1,13 @@
 #include "windows/MainWindowLayout.h"
 
+#include <cstddef>
+
 namespace layout {
 
 namespace {
 
-// Integer division cuts toward zero, as the layout's quotients do (60.9
-// gives 60, and so does a negative quotient toward 0).
+// The layout's quotients are cut toward zero (60.9 gives 60, -0.5 gives 0),
+// as integer division does.
 int cut(int numerator, int denominator)
 {
     return numerator / denominator;

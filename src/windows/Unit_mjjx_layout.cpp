@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <iterator>
+
 namespace {
 
 void placeAt(QWidget* control, int left)
