@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+class QWidget;
+
 namespace store {
 class TableView;
 }
@@ -26,4 +28,21 @@ public:
     // held now: an empty face name or an unknown pitch leaves those as they
     // are; the size in points decides the height; styles are only added.
     void restoreFrom(const store::TableView& settings, qreal dotsPerInch);
+
+    // Shows the standard font dialog, with underline, strikeout and colour,
+    // over `owner`, starting from the font held. OK: the chosen font and
+    // colour are held from then on, and true is returned. Cancel changes
+    // nothing.
+    bool execute(QWidget* owner, qreal dotsPerInch);
+
+    // Writes the font held into the settings columns of the row being edited:
+    // Charset, Color, Height, Name, Size, Pitch and the four styles, in this
+    // order.
+    void writeTo(store::TableView& settings, qreal dotsPerInch) const;
+
+    // The character height in pixels, also for a font sized in points.
+    int pixelHeight(qreal dotsPerInch) const;
+
+    // Object name of the colour choice added to the standard dialog.
+    static constexpr const char* kColorChoiceName = "FontDialog_color";
 };

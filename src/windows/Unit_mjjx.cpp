@@ -10,6 +10,8 @@
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
 #include "store/DataFile.h"
+#include "windows/FlatStyle.h"
+#include "windows/StayOnTop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
@@ -27,6 +28,9 @@ TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
     // The move-to list never offers the group that lists everything.
     ADOTable_zhdfz.setFilter(QStringLiteral("分组<>'全部'"));
     createControls();
+    m_flatStyle = new FlatStyle(this);
+    m_flatStyle->applyToControlsOf(this);
+    m_stayOnTop = new StayOnTop(this);
     bindControls();
     connectHandlers();
     qApp->installEventFilter(this);
@@ -87,6 +91,11 @@ void TForm_mjjx::connectHandlers()
     connect(Button_mm, &QPushButton::clicked, this, &TForm_mjjx::Button_mmClick);
     connect(Button_gy, &QPushButton::clicked, this, &TForm_mjjx::Button_gyClick);
     connect(Button_tch, &QPushButton::clicked, this, &TForm_mjjx::Button_tchClick);
+    connect(Button_zt, &QPushButton::clicked, this, &TForm_mjjx::Button_ztClick);
+    // On every change of state, also one made by the restore at start, and
+    // never when a box is set to the state it has.
+    connect(CheckBox_hh, &QCheckBox::toggled, this, &TForm_mjjx::CheckBox_hhClick);
+    connect(CheckBox_qm, &QCheckBox::toggled, this, &TForm_mjjx::CheckBox_qmClick);
 }
 
 void TForm_mjjx::FormCreate()
@@ -110,12 +119,8 @@ void TForm_mjjx::FormCreate()
     CheckBox_hh->setChecked(ADOTable_chshh.asBool(QStringLiteral("自动换行")));
     CheckBox_qm->setChecked(ADOTable_chshh.asBool(QStringLiteral("最前面")));
 
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    FontDialog_zt.restoreFrom(ADOTable_chshh, screen ? screen->logicalDotsPerInchY() : 96.0);
-    DBMemo_nr->setFont(FontDialog_zt.font);
-    QPalette palette = DBMemo_nr->palette();
-    palette.setColor(QPalette::Text, FontDialog_zt.color);
-    DBMemo_nr->setPalette(palette);
+    FontDialog_zt.restoreFrom(ADOTable_chshh, screenDotsPerInch());
+    giveEditorTheDialogFont();
 
     ADOTable_mjjx.setSort(ADOTable_chshh.asText(QStringLiteral("索引")));
     shuaxin();

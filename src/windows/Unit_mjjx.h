@@ -23,6 +23,8 @@ class DBEdit;
 class DBGrid;
 class DBLookupComboBox;
 class DBMemo;
+class FlatStyle;
+class StayOnTop;
 
 // The notebook window. It owns, for the whole run, the connection to the data
 // file, the five table views, the statement object and every control; the
@@ -111,6 +113,14 @@ public:
     void shaixuan();
     void ADOTable_mjjxAfterPost();
 
+    // View settings.
+    void Button_ztClick();
+    void CheckBox_hhClick();
+    void CheckBox_qmClick();
+
+    // Layout.
+    void FormResize();
+
     // Command buttons.
     void Button_ysClick();
     void Button_fzClick();
@@ -129,6 +139,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -137,8 +148,12 @@ private:
     void connectHandlers();
     void restoreOuterGeometry(int left, int top, int width, int height);
     void applyOuterGeometry();
+    qreal screenDotsPerInch() const;
+    void giveEditorTheDialogFont();
 
     QString m_programPath;
     std::optional<QRect> m_outerToRestore;  // until the window is shown and its frame known
     bool m_groupView = false;
+    StayOnTop* m_stayOnTop;
+    FlatStyle* m_flatStyle;
 };
