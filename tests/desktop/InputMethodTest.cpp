@@ -162,7 +162,6 @@ Q_DECLARE_METATYPE(Control)
 class InputMethodTest : public QObject {
     Q_OBJECT
 
-    TestNotebook* m_notebook = nullptr;
     qint64 m_entry = 0;  // the entry shown at start, 周报
 
     void prepare(TestNotebook& notebook)
