@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev
   fonts-wqy-microhei fonts-noto-cjk
   xvfb xauth xdotool x11-utils
-  desktop-file-utils
+  desktop-file-utils libglib2.0-bin
   fcitx5-frontend-qt6
 )
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "controls/FieldBinding.h"
+#include "controls/LineEditComposition.h"
 
 #include <QLineEdit>
 
 // A one-line edit box bound to a text column. Typing puts the view into edit
 // state; Escape shows the stored text again. Besides the line edit's own
-// signals it reports clicks, double clicks and every key pressed in it.
+// signals it reports clicks, double clicks and every key pressed in it. Text
+// composed with an input method counts as typed once it is committed.
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,9 +29,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void showValue(const QString& text);
 
     FieldBinding m_binding;
+    LineEditComposition m_composition{*this};
 };

@@ -1,6 +1,6 @@
 #include "controls/DBGridCellDelegate.h"
 
-#include <QLineEdit>
+#include "controls/DBGridCellEditor.h"
 
 DBGridCellDelegate::DBGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
@@ -8,11 +8,10 @@ DBGridCellDelegate::DBGridCellDelegate(QObject* parent) : QStyledItemDelegate(pa
 
 QWidget* DBGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    auto* editor = new QLineEdit(parent);
-    editor->setFrame(false);
+    auto* editor = new DBGridCellEditor(parent);
     m_editor = editor;
     m_pending = false;
-    connect(editor, &QLineEdit::textEdited, this, [this, editor] {
+    connect(editor, &DBGridCellEditor::edited, this, [this, editor] {
         if (editor != m_editor || m_pending)
             return;
         m_pending = true;
@@ -32,12 +31,10 @@ void DBGridCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index
 
 void DBGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line || (editor == m_editor && m_pending))
+    auto* cell = qobject_cast<DBGridCellEditor*>(editor);
+    if (!cell || (editor == m_editor && m_pending))
         return;
-    const QString text = index.data(Qt::EditRole).toString();
-    if (line->text() != text)
-        line->setText(text);
+    cell->showValue(index.data(Qt::EditRole).toString());
 }
 
 void DBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
