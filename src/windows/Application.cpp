@@ -13,6 +13,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName(QStringLiteral("mjjx"));
     setWindowIcon(programIcon());
     fonts::installSubstitutes();
+    if (m_toolkitTexts.load())
+        installTranslator(&m_toolkitTexts);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/ToolkitTexts.h"
+
 #include <QApplication>
 
 // The application object. An error that a handler does not catch ends that
@@ -14,4 +16,7 @@ public:
     static QString title() { return QStringLiteral("墨笺锦匣"); }
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    ToolkitTexts m_toolkitTexts;
 };

@@ -4,6 +4,7 @@
 #include "windows/ErrorBox.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QEvent>
 #include <QMessageBox>
 #include <QTest>
@@ -51,7 +52,7 @@ private slots:
     void anUncaughtDataErrorReachesTheBoxAndTheLoopGoesOn()
     {
         errorbox::setReporter({});
-        QString caption, text;
+        QString caption, text, button;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         testsupport::whenModalOpens([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -59,6 +60,7 @@ private slots:
             caption = box->windowTitle();
             text = box->text();
             icon = box->icon();
+            button = box->button(QMessageBox::Ok)->text();
             box->accept();
         });
         FailingObject failing;
@@ -69,6 +71,8 @@ private slots:
         QCOMPARE(caption, QStringLiteral("墨笺锦匣"));
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(text, QStringLiteral("找不到数据文件：/tmp/x.dat."));
+        // The toolkit's own texts are Chinese too.
+        QCOMPARE(button, QStringLiteral("确定"));
         // The application goes on handling events.
         bool later = false;
         QTimer::singleShot(0, [&] { later = true; });
