@@ -92,6 +92,15 @@ void TableView::open()
     sqlite3_stmt* stmt = select.handle();
     std::vector<qint64> ids;
     std::vector<std::vector<Value>> data(static_cast<std::size_t>(count));
+    // The largest rowid, read from the end of the table's tree at once, is
+    // about the number of rows: room for them all, without growing step by step.
+    {
+        sqlite::Statement last(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(m_table)));
+        const auto expected = std::size_t(std::clamp<qint64>(last.step() ? last.column(0).toInteger() : 0, 0, 10'000'000));
+        ids.reserve(expected);
+        for (std::vector<Value>& column : data)
+            column.reserve(expected);
+    }
     while (select.step()) {
         ids.push_back(sqlite3_column_int64(stmt, 0));
         for (int c = 0; c < count; ++c)
