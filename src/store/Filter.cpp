@@ -188,7 +188,8 @@ bool Filter::test(const Condition& c, const Value& cell) const
     case Op::Equal:
     case Op::NotEqual: {
         const bool equal = c.numeric ? cell.toInteger() == c.number
-                                     : (cell.isText() ? std::string(cell.utf8()) : cell.toText().toStdString()) == c.text;
+                               : cell.isText() ? cell.utf8() == std::string_view(c.text)
+                                               : cell.toText().toStdString() == c.text;
         return equal == (c.op == Op::Equal);
     }
     case Op::IsTrue:

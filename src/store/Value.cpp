@@ -27,10 +27,8 @@ std::string_view Value::utf8() const
     return {};
 }
 
-qint64 Value::toInteger() const
+qint64 Value::textToInteger() const
 {
-    if (const auto* number = std::get_if<qint64>(&m_data))
-        return *number;
     if (isNull())
         return 0;
     const std::string_view bytes = utf8();

@@ -30,7 +30,12 @@ public:
     bool isText() const { return !isNull() && !isInteger(); }
 
     // The reads of the data layer: a null reads as 0, the empty text or false.
-    qint64 toInteger() const;
+    qint64 toInteger() const
+    {
+        if (const auto* number = std::get_if<qint64>(&m_data))
+            return *number;
+        return textToInteger();
+    }
     QString toText() const;
     bool toBool() const { return toInteger() != 0; }
     // The bytes of a text (empty for anything else); valid while the value is.
@@ -39,6 +44,8 @@ public:
     bool operator==(const Value& other) const;
 
 private:
+    qint64 textToInteger() const;
+
     struct ShortText {
         static constexpr std::size_t kCapacity = 22;
         char bytes[kCapacity];
