@@ -10,6 +10,13 @@ DBMemo::DBMemo(QWidget* parent)
     : QPlainTextEdit(parent),
       m_binding([this] { return toPlainText(); }, [this](const QString& text) { showValue(text); })
 {
+    // The selection is shown only while the editor has the focus (select-all
+    // from elsewhere selects without showing it).
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Inactive, QPalette::Base));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, colours.color(QPalette::Inactive, QPalette::Text));
+    setPalette(colours);
+
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         // A composition changes the editor's text before it is the user's.
         if (!m_showing && !m_composition)

@@ -22,6 +22,8 @@ void TForm_mjjx::giveEditorTheDialogFont()
     DBMemo_nr->setFont(FontDialog_zt.font);
     QPalette palette = DBMemo_nr->palette();
     palette.setColor(QPalette::Text, FontDialog_zt.color);
+    // A selection, hidden while the editor is not focused, keeps the colour.
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, FontDialog_zt.color);
     DBMemo_nr->setPalette(palette);
 }
 

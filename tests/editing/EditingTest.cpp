@@ -228,6 +228,10 @@ private slots:
         QTest::keyClick(window->DBEdit_ssnr, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(window->DBMemo_nr->textCursor().selectedText(), QStringLiteral("本周完成了报表"));
         QVERIFY(!window->DBEdit_ssnr->hasSelectedText());
+        // The editor shows its selection only while it has the focus.
+        const QPalette colours = window->DBMemo_nr->palette();
+        QCOMPARE(colours.color(QPalette::Inactive, QPalette::Highlight), colours.color(QPalette::Inactive, QPalette::Base));
+        QVERIFY(colours.color(QPalette::Active, QPalette::Highlight) != colours.color(QPalette::Active, QPalette::Base));
     }
 
     void doubleClicksSelectAWholeText()
