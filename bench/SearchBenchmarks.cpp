@@ -7,7 +7,7 @@
 #include "SummaryTable.h"
 #include "Timing.h"
 
-#include "store/Filter.h"
+#include "store/EntrySearch.h"
 #include "store/Query.h"
 #include "store/TableView.h"
 
@@ -21,7 +21,6 @@ namespace bench {
 namespace {
 
 const QString kEntries = QStringLiteral("墨笺锦匣");
-const QString kMarkFilter = QStringLiteral("筛选=true");
 
 // The group a search inside a group is run in.
 constexpr int kGroup = 7;
@@ -38,35 +37,23 @@ constexpr Word kLatin{"latin", kMixedCaseWord, kLatinWord};
 constexpr Word kChinese{"chinese", kChineseWord, kChineseWord};
 constexpr Word kWords[] = {kLatin, kChinese};
 
-// The filter texts and statements below are the window's own search
-// (Unit_mjjx_search.cpp): keep them the same.
+// The window's own filter texts and statements.
+using store::entrysearch::containsFilter;
+using store::entrysearch::markFilter;
+using store::entrysearch::titleOrTextContainsFilter;
 
 QString groupFilter()
 {
-    return QStringLiteral("分组='%1'").arg(kGroup);
+    return store::entrysearch::groupFilter(kGroup);
 }
 
-QString contains(const QString& field, const QString& text)
-{
-    return field + QStringLiteral(" like %") + store::likeLiteral(text) + QLatin1Char('%');
-}
-
-// Clears every mark, marks the group's entries whose title or text holds the
-// text, both in one transaction, and reopens the view so that it reads them.
+// As the window marks: a change being typed is settled first, and the view is
+// reopened so that it reads the new marks.
 void markMatches(store::TableView& view, store::Connection& connection, const QString& text)
 {
     view.settle();
     store::Query query;
-    query.setConnection(&connection);
-    {
-        store::Transaction transaction(connection);
-        query.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 0 WHERE 筛选 = 1"));
-        query.execute();
-        query.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 1 WHERE 分组 = ?1 "
-                                     "AND (标题 LIKE ?2 ESCAPE '\\' OR 内容 LIKE ?2 ESCAPE '\\')"));
-        query.execute({qint64(kGroup), store::sqlContainsPattern(text)});
-        transaction.commit();
-    }
+    store::entrysearch::markMatches(query, connection, kGroup, text);
     view.close();
     view.open();
 }
@@ -75,7 +62,7 @@ void markMatches(store::TableView& view, store::Connection& connection, const QS
 // the sort kept, the same row number current again.
 void renewMarks(store::TableView& view, store::Connection& connection, const QString& text)
 {
-    if (view.filter() != kMarkFilter)
+    if (view.filter() != markFilter())
         return;
     const int offset = view.rowNumber() - 1;
     const QString sort = view.sort();
@@ -105,9 +92,10 @@ QString filterFor(const SearchKind& kind, const Word& typed)
 {
     const QString word = QString::fromUtf8(typed.typed);
     if (kind.field == Field::Both)
-        return contains(QStringLiteral("标题"), word) + QStringLiteral(" or ") + contains(QStringLiteral("内容"), word);
+        return titleOrTextContainsFilter(word);
     const QString field = kind.field == Field::Title ? QStringLiteral("标题") : QStringLiteral("内容");
-    return kind.inGroup ? groupFilter() + QStringLiteral(" and ") + contains(field, word) : contains(field, word);
+    return kind.inGroup ? groupFilter() + QStringLiteral(" and ") + containsFilter(field, word)
+                        : containsFilter(field, word);
 }
 
 // Each entry's group, title and text, where the session's view holds them:
@@ -187,7 +175,7 @@ void combinedSearch(benchmark::State& state, Session* session)
     int rows = 0;
     for (auto _ : state) {
         markMatches(view, session->connection, QString::fromUtf8(kLatin.typed));
-        view.setFilter(kMarkFilter);
+        view.setFilter(markFilter());
         state.PauseTiming();
         rows = view.rowCount();
         view.setFilter(groupFilter());
@@ -204,7 +192,7 @@ void postUnderMarks(benchmark::State& state, Session* session)
     view.setFilter(groupFilter());
     view.open();
     markMatches(view, session->connection, QString::fromUtf8(kLatin.typed));
-    view.setFilter(kMarkFilter);
+    view.setFilter(markFilter());
     if (view.rowCount() == 0) {
         state.SkipWithError("no entry of the group holds the word");
         return;

@@ -3,6 +3,7 @@
 
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
+#include "store/EntrySearch.h"
 #include "windows/Unit_mjjx.h"
 
 bool TForm_mjjx::showsAllGroups() const
@@ -16,7 +17,7 @@ void TForm_mjjx::DBLookupComboBox_fzClick()
     // The id comes from the groups view, which the selector keeps on the
     // group it shows.
     if (!showsAllGroups())
-        ADOTable_mjjx.setFilter(QStringLiteral("分组='%1'").arg(ADOTable_fz.asInteger(QStringLiteral("fz"))));
+        ADOTable_mjjx.setFilter(store::entrysearch::groupFilter(ADOTable_fz.asInteger(QStringLiteral("fz"))));
     else
         ADOTable_mjjx.setFilter(QString());
 }

@@ -6,21 +6,14 @@
 #include "controls/DBComboBox.h"
 #include "controls/DBEdit.h"
 #include "controls/DBLookupComboBox.h"
-#include "store/Filter.h"
-#include "store/Query.h"
+#include "store/EntrySearch.h"
 #include "windows/Unit_mjjx.h"
+
+using namespace store::entrysearch;
 
 namespace {
 
 const QString kBothFields = QStringLiteral("综合");
-const QString kMarkFilter = QStringLiteral("筛选=true");
-
-// The search text goes into a filter as a literal: an ordinary word comes out
-// unchanged, and no text can change what the filter means.
-QString contains(const QString& field, const QString& text)
-{
-    return field + QStringLiteral(" like %") + store::likeLiteral(text) + QLatin1Char('%');
-}
 
 }  // namespace
 
@@ -36,16 +29,16 @@ void TForm_mjjx::DBEdit_ssnrClick()
     QString filter;
     if (!showsAllGroups()) {
         if (field != kBothFields) {
-            filter = QStringLiteral("分组='%1' and ").arg(ADOTable_fz.asInteger(QStringLiteral("fz")))
-                   + contains(field, text);
+            filter = groupFilter(ADOTable_fz.asInteger(QStringLiteral("fz"))) + QStringLiteral(" and ")
+                   + containsFilter(field, text);
         } else {
             shaixuan();
-            filter = kMarkFilter;
+            filter = markFilter();
         }
     } else if (field != kBothFields) {
-        filter = contains(field, text);
+        filter = containsFilter(field, text);
     } else {
-        filter = contains(QStringLiteral("标题"), text) + QStringLiteral(" or ") + contains(QStringLiteral("内容"), text);
+        filter = titleOrTextContainsFilter(text);
     }
     ADOTable_mjjx.setFilter(filter);
 }
@@ -61,24 +54,14 @@ void TForm_mjjx::shaixuan()
     // Reopening the view below would drop a change the user is typing.
     ADOTable_mjjx.settle();
 
-    ADOQuery.setConnection(&ADOConnection_mjjx);
-    {
-        // Both statements land together: a failure leaves the old marks.
-        store::Transaction transaction(ADOConnection_mjjx);
-        ADOQuery.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 0 WHERE 筛选 = 1"));
-        ADOQuery.execute();
-        ADOQuery.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 1 WHERE 分组 = ?1 "
-                                        "AND (标题 LIKE ?2 ESCAPE '\\' OR 内容 LIKE ?2 ESCAPE '\\')"));
-        ADOQuery.execute({ADOTable_fz.asInteger(QStringLiteral("fz")), store::sqlContainsPattern(DBEdit_ssnr->text())});
-        transaction.commit();
-    }
+    markMatches(ADOQuery, ADOConnection_mjjx, ADOTable_fz.asInteger(QStringLiteral("fz")), DBEdit_ssnr->text());
     ADOTable_mjjx.close();
     ADOTable_mjjx.open();
 }
 
 void TForm_mjjx::ADOTable_mjjxAfterPost()
 {
-    if (ADOTable_mjjx.filter() != kMarkFilter)
+    if (ADOTable_mjjx.filter() != markFilter())
         return;
     const int offset = ADOTable_mjjx.rowNumber() - 1;
     const QString sort = ADOTable_mjjx.sort();

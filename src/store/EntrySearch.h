@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+class Connection;
+class Query;
+
+// The filter texts and statements with which the notebook lists a group and
+// searches its entries. A search text goes in literally: an ordinary word
+// gives the plain texts below, and no text can change what a filter or a
+// statement means.
+namespace entrysearch {
+
+// 分组='3'
+QString groupFilter(qint64 group);
+// 标题 like %abc%
+QString containsFilter(const QString& field, const QString& text);
+// 标题 like %abc% or 内容 like %abc%
+QString titleOrTextContainsFilter(const QString& text);
+// The entries marked by the last combined search.
+QString markFilter();
+
+// Clears every search mark, then marks the entries of the group whose title
+// or text contains the text: both statements run through `query` in one
+// transaction, so a failure leaves the old marks.
+void markMatches(Query& query, Connection& connection, qint64 group, const QString& text);
+
+}  // namespace entrysearch
+}  // namespace store
