@@ -27,11 +27,6 @@ void Connection::setConnectionText(const QString& text)
     m_text = text;
 }
 
-QString Connection::dataFile() const
-{
-    return parseConnectionText(m_text).dataSource;
-}
-
 void Connection::connect()
 {
     if (isConnected())

@@ -23,7 +23,6 @@ public:
     // Only while disconnected; giving the same text again has no effect.
     void setConnectionText(const QString& text);
     QString connectionText() const { return m_text; }
-    QString dataFile() const;
 
     void connect();
     void disconnect();

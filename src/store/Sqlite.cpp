@@ -104,11 +104,6 @@ QString cipherSettings(const QString& schema)
         .arg(kKdfIterations);
 }
 
-QString lastError(sqlite3* db)
-{
-    return engineMessage(db);
-}
-
 void registerLike(sqlite3* db)
 {
     for (int args : {2, 3}) {
@@ -240,11 +235,6 @@ std::string_view Statement::columnBytes(int index) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
     return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(m_stmt, index))) : std::string_view();
-}
-
-QString Statement::columnName(int index) const
-{
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
 }
 
 Transaction::Transaction(sqlite3* db) : m_db(db)

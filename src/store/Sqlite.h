@@ -26,9 +26,6 @@ QString cipherSettings(const QString& schema = {});
 // Runs SQL that returns no rows (one or more statements without user values).
 void exec(sqlite3* db, const QString& sql);
 
-// The engine's message for the last error on db.
-QString lastError(sqlite3* db);
-
 // Registers like(pattern, text[, escape]) on db, backed by LikePattern.
 void registerLike(sqlite3* db);
 
@@ -51,7 +48,6 @@ public:
     // of its text, valid until the next step.
     qint64 columnInteger(int index) const;
     std::string_view columnBytes(int index) const;
-    QString columnName(int index) const;
     sqlite3_stmt* handle() const { return m_stmt; }
 
 private:

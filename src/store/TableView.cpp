@@ -519,11 +519,6 @@ int TableView::displayCurrentRow() const
     return m_state == ViewState::Insert ? m_insertAt : m_current;
 }
 
-bool TableView::isNewRow(int displayRow) const
-{
-    return m_state == ViewState::Insert && displayRow == m_insertAt;
-}
-
 Value TableView::displayValue(int displayRow, int columnIndex) const
 {
     if (m_state == ViewState::Insert) {

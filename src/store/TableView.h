@@ -98,7 +98,6 @@ public:
     // among them at its place.
     int displayRowCount() const;
     int displayCurrentRow() const;  // -1 when there is no row
-    bool isNewRow(int displayRow) const;
     Value displayValue(int displayRow, int columnIndex) const;
 
     // Runs after every successful post.

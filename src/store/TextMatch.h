@@ -28,7 +28,6 @@ public:
     };
     // The first hit that starts at or after `from`.
     std::optional<Hit> find(std::string_view haystack, std::size_t from = 0) const;
-    bool isEmpty() const { return m_folded.empty(); }
 
 private:
     std::optional<std::size_t> matchForward(std::string_view hay, std::size_t pos, std::size_t unitFrom,

@@ -1,5 +1,5 @@
 #include "AccessFixture.h"
-#include "MessageAnswerer.h"
+#include "support/MessageAnswerer.h"
 #include "support/TestMain.h"
 #include "windows/Unit_dl.h"
 

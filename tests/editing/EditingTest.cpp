@@ -23,7 +23,6 @@ QList<QStringList> storedEntries(TestNotebook& notebook, int group)
                          {store::Value(group)});
 }
 
-
 }  // namespace
 
 // Adding, deleting, storing and moving entries through the window's controls.

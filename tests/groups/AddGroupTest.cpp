@@ -1,5 +1,6 @@
 #include "GroupsFixture.h"
 
+#include "support/MessageAnswerer.h"
 #include "support/Modal.h"
 #include "support/TestMain.h"
 
@@ -58,13 +59,12 @@ private slots:
             groups << QStringLiteral("%1:组%1").arg(id);
         groups << QStringLiteral("300:外");
         GroupsFixture f(groups);
-        testsupport::MessageLog log;
         QVERIFY(f.withDialog([&](TForm_fz& dialog) {
             const int before = dialog.nextFreeId();
-            testsupport::acceptMessageBoxes(log);
+            const MessageAnswerer answerer;
             QTest::mouseClick(dialog.Button_zj, Qt::LeftButton);
-            QCOMPARE(log.texts, QStringList{QStringLiteral("分组编号0到255都已用完,不能再增加分组!")});
-            QCOMPARE(log.captions, QStringList{QStringLiteral("信息")});
+            QCOMPARE(answerer.texts(), QStringList{QStringLiteral("分组编号0到255都已用完,不能再增加分组!")});
+            QCOMPARE(answerer.messages().first().caption, QStringLiteral("信息"));
             QCOMPARE(dialog.nextFreeId(), before);
             QCOMPARE(gridNames(dialog).size(), groups.size());
             QCOMPARE(f.window->ADOTable_fz.state(), store::ViewState::Browse);

@@ -17,7 +17,6 @@ using testsupport::openNotebookWindow;
 
 namespace {
 
-
 void clickTitle(DBGrid* grid)
 {
     QHeaderView* header = grid->horizontalHeader();

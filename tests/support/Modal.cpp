@@ -1,9 +1,7 @@
 #include "support/Modal.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <memory>
@@ -27,25 +25,6 @@ void whenModalOpens(std::function<void(QWidget*)> answer, int timeoutMs)
             *poll = nullptr;
     };
     QTimer::singleShot(0, [poll] { if (*poll) (*poll)(); });
-}
-
-void acceptMessageBoxes(MessageLog& log, int count)
-{
-    if (count <= 0)
-        return;
-    whenModalOpens([&log, count](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            log.texts << box->text();
-            log.captions << box->windowTitle();
-            acceptMessageBoxes(log, count - 1);
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->accept();
-        } else {
-            modal->close();
-        }
-    });
 }
 
 }  // namespace testsupport

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -12,15 +11,5 @@
 namespace testsupport {
 
 void whenModalOpens(std::function<void(QWidget*)> answer, int timeoutMs = 10000);
-
-// The texts of the message boxes answered with OK, in order: a convenience
-// over whenModalOpens for a run of message boxes.
-struct MessageLog {
-    QStringList texts;
-    QStringList captions;
-};
-// Answers the next `count` message boxes with their default button and
-// records them in `log`.
-void acceptMessageBoxes(MessageLog& log, int count = 1);
 
 }  // namespace testsupport

@@ -1,4 +1,4 @@
-#include "MessageAnswerer.h"
+#include "support/MessageAnswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
