@@ -31,7 +31,7 @@ enum class ViewState { Closed, Browse, Edit, Insert };
 // The pending change is settled (posted when a value was changed, otherwise
 // dropped) before the view moves to another row, inserts, or takes another
 // filter or sort. Every post and delete writes to the file at once, as one
-// transaction.
+// statement; inside a Transaction it lands with the rest of it.
 class TableView {
 public:
     TableView(Connection& connection, const QString& table);
