@@ -3,8 +3,9 @@
 #include "store/Connection.h"
 #include "store/DataFile.h"
 #include "store/DataFileCreation.h"
-#include "store/Query.h"
+#include "store/Schema.h"
 #include "store/Sqlite.h"
+#include "store/Transaction.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -116,8 +117,12 @@ void fill(const QString& path)
     connection.connect();
     Random random;
     store::Transaction transaction(connection);
+    using store::sqlite::quoted;
+    namespace entries = store::schema::entries;
     store::sqlite::Statement insert(connection.handle(),
-                                    QStringLiteral("INSERT INTO 墨笺锦匣 (分组, 筛选, 标题, 内容) VALUES (?1, 0, ?2, ?3)"));
+                                    QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?1, 0, ?2, ?3)")
+                                        .arg(quoted(store::schema::kEntriesTable), quoted(entries::kGroup),
+                                             quoted(entries::kMark), quoted(entries::kTitle), quoted(entries::kText)));
     for (int i = 0; i < kEntries; ++i) {
         const bool latin = random.below(100) == 0, han = random.below(100) == 0;
         const std::string title = entryTitle(random);

@@ -10,6 +10,8 @@
 #include "store/Connection.h"
 #include "store/DataFile.h"
 #include "store/Query.h"
+#include "store/Schema.h"
+#include "store/Sqlite.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,7 +57,8 @@ QString ensureThinnedNotebook(const QString& notebook)
         connection.connect();
         store::Query remove;
         remove.setConnection(&connection);
-        remove.setText(QStringLiteral("DELETE FROM 墨笺锦匣 WHERE id % 2 = 0"));
+        remove.setText(QStringLiteral("DELETE FROM %1 WHERE id % 2 = 0")
+                           .arg(store::sqlite::quoted(store::schema::kEntriesTable)));
         remove.execute();
     }
     if (!QFile::rename(partial, thinned))

@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/DataFile.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ int runMemoryProbe(const QString& notebook)
     store::Connection connection;
     connection.setConnectionText(store::connectionTextFor(notebook));
     connection.connect();
-    store::TableView entries(connection, QStringLiteral("墨笺锦匣"));
+    store::TableView entries(connection, store::schema::kEntriesTable);
     entries.open();
     m.peak = peakResidentBytes();
     m.rows = entries.rowCount();

@@ -9,6 +9,7 @@
 
 #include "store/EntrySearch.h"
 #include "store/Query.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 
 #include <memory>
@@ -20,7 +21,8 @@ namespace bench {
 
 namespace {
 
-const QString kEntries = QStringLiteral("墨笺锦匣");
+using store::schema::kEntriesTable;
+namespace entries = store::schema::entries;
 
 // The group a search inside a group is run in.
 constexpr int kGroup = 7;
@@ -47,26 +49,22 @@ QString groupFilter()
     return store::entrysearch::groupFilter(kGroup);
 }
 
-// As the window marks: a change being typed is settled first, and the view is
-// reopened so that it reads the new marks.
-void markMatches(store::TableView& view, store::Connection& connection, const QString& text)
+// As the window marks: the marks written, and the view read again.
+void markMatches(store::TableView& view, const QString& text)
 {
-    view.settle();
     store::Query query;
-    store::entrysearch::markMatches(query, connection, kGroup, text);
-    view.close();
-    view.open();
+    store::entrysearch::markMatches(query, view, kGroup, text);
 }
 
 // What follows a post while the mark filter is in force: the marks renewed,
 // the sort kept, the same row number current again.
-void renewMarks(store::TableView& view, store::Connection& connection, const QString& text)
+void renewMarks(store::TableView& view, const QString& text)
 {
     if (view.filter() != markFilter())
         return;
     const int offset = view.rowNumber() - 1;
     const QString sort = view.sort();
-    markMatches(view, connection, text);
+    markMatches(view, text);
     view.setSort(sort);
     view.first();
     view.moveBy(offset);
@@ -93,7 +91,7 @@ QString filterFor(const SearchKind& kind, const Word& typed)
     const QString word = QString::fromUtf8(typed.typed);
     if (kind.field == Field::Both)
         return titleOrTextContainsFilter(word);
-    const QString field = kind.field == Field::Title ? QStringLiteral("标题") : QStringLiteral("内容");
+    const QString field = kind.field == Field::Title ? entries::kTitle : entries::kText;
     return kind.inGroup ? groupFilter() + QStringLiteral(" and ") + containsFilter(field, word)
                         : containsFilter(field, word);
 }
@@ -109,9 +107,9 @@ struct Columns {
 std::shared_ptr<Columns> columnsOf(const store::TableView& view)
 {
     auto columns = std::make_shared<Columns>();
-    const int group = view.columnIndex(QStringLiteral("分组"));
-    const int title = view.columnIndex(QStringLiteral("标题"));
-    const int text = view.columnIndex(QStringLiteral("内容"));
+    const int group = view.columnIndex(entries::kGroup);
+    const int title = view.columnIndex(entries::kTitle);
+    const int text = view.columnIndex(entries::kText);
     const auto bytes = [&](int row, int column) {
         // A copy of a cell shares its bytes with the view, which keeps them
         // while it stays open.
@@ -169,12 +167,12 @@ void findScan(benchmark::State& state, std::shared_ptr<Columns> columns, SearchK
 // view must stay open for the scans of the floors.
 void combinedSearch(benchmark::State& state, Session* session)
 {
-    store::TableView view(session->connection, kEntries);
+    store::TableView view(session->connection, kEntriesTable);
     view.setFilter(groupFilter());
     view.open();
     int rows = 0;
     for (auto _ : state) {
-        markMatches(view, session->connection, QString::fromUtf8(kLatin.typed));
+        markMatches(view, QString::fromUtf8(kLatin.typed));
         view.setFilter(markFilter());
         state.PauseTiming();
         rows = view.rowCount();
@@ -188,18 +186,18 @@ void combinedSearch(benchmark::State& state, Session* session)
 // force; the post renews the marks. The entry gets its text back afterwards.
 void postUnderMarks(benchmark::State& state, Session* session)
 {
-    store::TableView view(session->connection, kEntries);
+    store::TableView view(session->connection, kEntriesTable);
     view.setFilter(groupFilter());
     view.open();
-    markMatches(view, session->connection, QString::fromUtf8(kLatin.typed));
+    markMatches(view, QString::fromUtf8(kLatin.typed));
     view.setFilter(markFilter());
     if (view.rowCount() == 0) {
         state.SkipWithError("no entry of the group holds the word");
         return;
     }
-    const QString column = QStringLiteral("内容");
+    const QString& column = entries::kText;
     const QString original = view.asText(column);
-    view.setAfterPost([&] { renewMarks(view, session->connection, QString::fromUtf8(kLatin.typed)); });
+    view.setAfterPost([&] { renewMarks(view, QString::fromUtf8(kLatin.typed)); });
     bool changed = false;
     for (auto _ : state) {
         changed = !changed;

@@ -1,17 +1,18 @@
 #include "Session.h"
 
 #include "store/DataFile.h"
+#include "store/Schema.h"
 
 namespace bench {
 
-Session::Session(const QString& path) : notebook(path), entries(connection, QStringLiteral("墨笺锦匣"))
+Session::Session(const QString& path) : notebook(path), entries(connection, store::schema::kEntriesTable)
 {
     connection.setConnectionText(store::connectionTextFor(path));
     connection.connect();
     // Reading the whole table once also brings the file into the system's
     // cache, so that the first measured open finds it there like the others.
     entries.open();
-    const int textColumn = entries.columnIndex(QStringLiteral("内容"));
+    const int textColumn = entries.columnIndex(store::schema::entries::kText);
     texts.reserve(std::size_t(entries.rowCount()));
     for (int row = 0; row < entries.displayRowCount(); ++row) {
         for (int c = 0; c < int(entries.columns().size()); ++c) {

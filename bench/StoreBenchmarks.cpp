@@ -7,7 +7,8 @@
 #include "SummaryTable.h"
 #include "Timing.h"
 
-#include "store/Filter.h"
+#include "store/EntrySearch.h"
+#include "store/Schema.h"
 #include "store/Sqlite.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,9 @@
 namespace bench {
 
 namespace {
+
+using store::sqlite::quoted;
+namespace entries = store::schema::entries;
 
 // A search: the word as typed into the filter, and as the texts hold it. The
 // floor of a search is a plain find of the word as held, which finds the same
@@ -38,14 +42,14 @@ constexpr Search kSearches[] = {
 
 QString likeFilter(const char* word)
 {
-    return QStringLiteral("内容 like %") + store::likeLiteral(QString::fromUtf8(word)) + QStringLiteral("%");
+    return store::entrysearch::containsFilter(store::schema::entries::kText, QString::fromUtf8(word));
 }
 
 void openView(benchmark::State& state, Session* session)
 {
     int rows = 0;
     for (auto _ : state) {
-        store::TableView view(session->connection, QStringLiteral("墨笺锦匣"));
+        store::TableView view(session->connection, store::schema::kEntriesTable);
         view.open();
         state.PauseTiming();
         rows = view.rowCount();
@@ -63,7 +67,9 @@ void rawSelect(benchmark::State& state, Session* session)
     for (auto _ : state) {
         store::sqlite::Statement select(
             session->connection.handle(),
-            QStringLiteral("SELECT rowid, \"分组\", \"筛选\", \"标题\", \"内容\" FROM \"墨笺锦匣\" ORDER BY rowid"));
+            QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5 ORDER BY rowid")
+                .arg(quoted(entries::kGroup), quoted(entries::kMark), quoted(entries::kTitle), quoted(entries::kText),
+                     quoted(store::schema::kEntriesTable)));
         std::uint64_t sink = 0;
         rows = 0;
         while (select.step()) {
@@ -145,7 +151,7 @@ void registerStoreBenchmarks(Session& session)
                                            likeFilter(s.typed)));
     }
     timed(benchmark::RegisterBenchmark("find_typed_mixed_case", findScan, &session, std::string(kMixedCaseWord)));
-    timed(benchmark::RegisterBenchmark("group_filter", filterView, &session, QStringLiteral("分组='7'")));
+    timed(benchmark::RegisterBenchmark("group_filter", filterView, &session, store::entrysearch::groupFilter(7)));
     timed(benchmark::RegisterBenchmark("title_sort", sortView, &session));
     benchmark::RegisterBenchmark("view_memory", viewMemory, &session)->Unit(benchmark::kMillisecond)->Iterations(1);
 }

@@ -1,7 +1,9 @@
 #include "store/Compaction.h"
 
 #include "store/DataError.h"
+#include "store/Schema.h"
 #include "store/Sqlite.h"
+#include "store/Transaction.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -26,10 +28,6 @@ namespace {
 
 // The schema name under which the work file is attached to the data file.
 const QString kCopy = QStringLiteral("compacted");
-
-// The groups are listed in the stored order of their rows, so for them the
-// check compares every value as well as the row ids.
-const QString kGroupsTable = QStringLiteral("分组");
 
 using Database = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 
@@ -137,8 +135,10 @@ Fingerprint fingerprint(sqlite3* db)
     sqlite::Statement version(db, QStringLiteral("PRAGMA user_version"));
     if (version.step())
         result.userVersion = version.column(0).toInteger();
+    // The groups are listed in the stored order of their rows, so for them the
+    // check compares every value as well as the row ids.
     for (const QString& table : tables)
-        result.tables.push_back(fingerprintTable(db, table, table == kGroupsTable));
+        result.tables.push_back(fingerprintTable(db, table, table == store::schema::kGroupsTable));
     return result;
 }
 
@@ -213,7 +213,7 @@ Fingerprint writeCopy(sqlite3* data, const QString& workFile, const QString& pas
     Fingerprint source;
     try {
         sqlite::exec(data, sqlite::cipherSettings(kCopy));
-        sqlite::Transaction transaction(data);
+        Transaction transaction(data);
         source = fingerprint(data);
         sqlite::exec(data, QStringLiteral("SELECT sqlcipher_export('%1')").arg(kCopy));
         // The export leaves the user version behind.

@@ -2,6 +2,7 @@
 
 #include "store/DataError.h"
 #include "store/Sqlite.h"
+#include "store/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ void createDataFile(const QString& path, const QString& schemaSql, const QString
     QFile::remove(partial);
     sqlite3* db = sqlite::openKeyed(partial, password, /*create=*/true);
     try {
-        sqlite::Transaction transaction(db);
+        Transaction transaction(db);
         sqlite::exec(db, schemaSql);
         transaction.commit();
     } catch (...) {

@@ -1,13 +1,20 @@
 #include "store/EntrySearch.h"
 
+#include "store/DataError.h"
 #include "store/Filter.h"
 #include "store/Query.h"
+#include "store/Schema.h"
+#include "store/Sqlite.h"
+#include "store/TableView.h"
+#include "store/Transaction.h"
 
 namespace store::entrysearch {
 
+namespace column = schema::entries;
+
 QString groupFilter(qint64 group)
 {
-    return QStringLiteral("分组='%1'").arg(group);
+    return column::kGroup + QStringLiteral("='%1'").arg(group);
 }
 
 QString containsFilter(const QString& field, const QString& text)
@@ -17,25 +24,36 @@ QString containsFilter(const QString& field, const QString& text)
 
 QString titleOrTextContainsFilter(const QString& text)
 {
-    return containsFilter(QStringLiteral("标题"), text) + QStringLiteral(" or ")
-         + containsFilter(QStringLiteral("内容"), text);
+    return containsFilter(column::kTitle, text) + QStringLiteral(" or ") + containsFilter(column::kText, text);
 }
 
 QString markFilter()
 {
-    return QStringLiteral("筛选=true");
+    return column::kMark + QStringLiteral("=true");
 }
 
-void markMatches(Query& query, Connection& connection, qint64 group, const QString& text)
+void markMatches(Query& query, TableView& entries, qint64 group, const QString& text)
 {
-    query.setConnection(&connection);
-    Transaction transaction(connection);
-    query.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 0 WHERE 筛选 = 1"));
-    query.execute();
-    query.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 1 WHERE 分组 = ?1 "
-                                 "AND (标题 LIKE ?2 ESCAPE '\\' OR 内容 LIKE ?2 ESCAPE '\\')"));
-    query.execute({group, sqlContainsPattern(text)});
-    transaction.commit();
+    if (!entries.connection())
+        throw DataError(QStringLiteral("没有连接到数据文件"));
+    entries.settle();
+    const QString table = sqlite::quoted(schema::kEntriesTable);
+    const QString mark = sqlite::quoted(column::kMark);
+    query.setConnection(entries.connection());
+    {
+        Transaction transaction(*entries.connection());
+        query.setText(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 = 1").arg(table, mark));
+        query.execute();
+        query.setText(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = ?1 AND (%4 LIKE ?2 ESCAPE '\\' OR %5 LIKE ?2 "
+                                     "ESCAPE '\\')")
+                          .arg(table, mark, sqlite::quoted(column::kGroup), sqlite::quoted(column::kTitle),
+                               sqlite::quoted(column::kText)));
+        query.execute({group, sqlContainsPattern(text)});
+        transaction.commit();
+    }
+    // The view is static: it shows the statements' marks once read again.
+    entries.close();
+    entries.open();
 }
 
 }  // namespace store::entrysearch

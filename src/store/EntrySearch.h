@@ -4,8 +4,8 @@
 
 namespace store {
 
-class Connection;
 class Query;
+class TableView;
 
 // The filter texts and statements with which the notebook lists a group and
 // searches its entries. A search text goes in literally: an ordinary word
@@ -22,10 +22,12 @@ QString titleOrTextContainsFilter(const QString& text);
 // The entries marked by the last combined search.
 QString markFilter();
 
-// Clears every search mark, then marks the entries of the group whose title
-// or text contains the text: both statements run through `query` in one
-// transaction, so a failure leaves the old marks.
-void markMatches(Query& query, Connection& connection, qint64 group, const QString& text);
+// Marks the entries of the group whose title or text contains the text, and
+// no others: the old marks are cleared and the new ones set by two statements
+// run through `query` in one transaction, so a failure leaves the old marks.
+// Then the entries view is read again, so that it shows the new marks; a
+// change pending in it is stored first, as reading again would drop it.
+void markMatches(Query& query, TableView& entries, qint64 group, const QString& text);
 
 }  // namespace entrysearch
 }  // namespace store

@@ -18,21 +18,4 @@ int Query::execute(const std::vector<Value>& parameters)
     return statement.changes();
 }
 
-struct Transaction::Impl {
-    explicit Impl(Connection& c) : transaction(c.handle()) {}
-    sqlite::Transaction transaction;
-};
-
-Transaction::Transaction(Connection& connection) : m_impl(new Impl(connection)) {}
-
-Transaction::~Transaction()
-{
-    delete m_impl;
-}
-
-void Transaction::commit()
-{
-    m_impl->transaction.commit();
-}
-
 }  // namespace store

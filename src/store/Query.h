@@ -30,19 +30,4 @@ private:
     QString m_text;
 };
 
-// Everything written between its start and commit() lands together or not at
-// all; without commit() it rolls back when it goes out of scope.
-class Transaction {
-public:
-    explicit Transaction(Connection& connection);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit();
-
-private:
-    struct Impl;
-    Impl* m_impl;
-};
-
 }  // namespace store

@@ -202,6 +202,11 @@ int Statement::changes() const
     return sqlite3_changes(m_db);
 }
 
+qint64 Statement::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
 void Statement::reset()
 {
     sqlite3_reset(m_stmt);
@@ -235,23 +240,6 @@ std::string_view Statement::columnBytes(int index) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
     return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(m_stmt, index))) : std::string_view();
-}
-
-Transaction::Transaction(sqlite3* db) : m_db(db)
-{
-    check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-}
-
-Transaction::~Transaction()
-{
-    if (m_open)
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-void Transaction::commit()
-{
-    check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
-    m_open = false;
 }
 
 QString quoted(const QString& identifier)

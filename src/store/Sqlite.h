@@ -40,6 +40,8 @@ public:
     void bind(int index, const Value& value);  // 1-based
     bool step();                               // true while a row is there
     int changes() const;
+    // The rowid of the row the last INSERT on this connection made.
+    qint64 lastInsertRowid() const;
     void reset();
 
     int columnCount() const;
@@ -53,20 +55,6 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
-};
-
-// A transaction that rolls back unless committed.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit();
-
-private:
-    sqlite3* m_db;
-    bool m_open = true;
 };
 
 // Quotes an identifier for SQL: "Left", "分组".

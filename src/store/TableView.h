@@ -1,12 +1,16 @@
 #pragma once
 
+#include "store/EditBuffer.h"
 #include "store/Filter.h"
+#include "store/RowWriter.h"
 #include "store/SortOrder.h"
 #include "store/Value.h"
+#include "store/ViewRows.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -27,7 +31,7 @@ enum class ViewState { Closed, Browse, Edit, Insert };
 // The pending change is settled (posted when a value was changed, otherwise
 // dropped) before the view moves to another row, inserts, or takes another
 // filter or sort. Every post and delete writes to the file at once, as one
-// transaction.
+// statement; inside a Transaction it lands with the rest of it.
 class TableView {
 public:
     TableView(Connection& connection, const QString& table);
@@ -57,9 +61,9 @@ public:
     // 1-based number of the current row; -1 when the view is empty or a new
     // row is being inserted.
     int rowNumber() const;
-    int rowCount() const { return int(m_visible.size()); }
+    int rowCount() const { return m_rows.shownCount(); }
     // True after a forward move found no further row, and for an empty view.
-    bool atEnd() const { return m_atEnd; }
+    bool atEnd() const { return m_rows.atEnd(); }
 
     void first();
     void next();
@@ -82,7 +86,7 @@ public:
 
     ViewState state() const { return m_state; }
     bool isEditing() const { return m_state == ViewState::Edit || m_state == ViewState::Insert; }
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_edit.isModified(); }
 
     // Columns of the current row. A null reads as 0, the empty text or false;
     // a column the table lacks is a DataError.
@@ -112,28 +116,19 @@ private:
 
     void requireOpen() const;
     void collectPending();
-    void rebuildVisible();
+    // The one way a filter or a sort text is taken: parsed, tied to the
+    // columns, and applied from the first row on.
+    template <class Rule>
+    void takeRule(const QString& text, QString& heldText, Rule& held);
     void moveTo(int position, bool forward);
-    std::vector<Value> readRow(qint64 id) const;
-    void startEdit(int insertAt);
-    QString selectList() const;
-    const Value& cell(int row, int column) const { return m_data[std::size_t(column)][std::size_t(row)]; }
-    void appendRow(const std::vector<Value>& cells);
+    void startInsert(int at);
+    void endEdit();
 
     Connection* m_connection;
     QString m_table;
     std::vector<ColumnInfo> m_columns;
-
-    // Rows as read, in stored order, held column by column, so that a filter
-    // or a sort reads only the columns it needs, in order. Deleted rows stay
-    // as tombstones until the next open so that positions in m_visible stay
-    // valid.
-    std::vector<qint64> m_ids;
-    std::vector<std::vector<Value>> m_data;  // one vector per column
-    std::vector<bool> m_deleted;
-    std::vector<int> m_visible;  // filtered and sorted: indexes into the rows
-    int m_current = -1;          // position in m_visible
-    bool m_atEnd = true;
+    ViewRows m_rows;
+    std::optional<RowWriter> m_writer;  // while open
 
     QString m_filterText;
     Filter m_filter;
@@ -141,10 +136,7 @@ private:
     SortOrder m_sort;
 
     ViewState m_state = ViewState::Closed;
-    std::vector<Value> m_buffer;  // the row being edited or inserted
-    std::vector<bool> m_changed;  // which columns of it were written
-    bool m_modified = false;
-    int m_insertAt = -1;          // display position of the new row
+    EditBuffer m_edit;  // the row being edited or inserted
 
     std::vector<DataSource*> m_sources;
     std::function<void()> m_afterPost;

@@ -1,7 +1,5 @@
 #include "windows/FontDialog.h"
 
-#include "store/TableView.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -93,41 +91,31 @@ FontDialog::FontDialog() : font(QStringLiteral("MS Sans Serif"))
     font.setPixelSize(11);
 }
 
-void FontDialog::restoreFrom(const store::TableView& settings, qreal dotsPerInch)
+void FontDialog::restoreFrom(const store::FontSettings& stored, qreal dotsPerInch)
 {
-    charset = int(settings.asInteger(QStringLiteral("Charset")) & 0xFF);
-
-    // 0x00BBGGRR, red in the lowest byte.
-    const qint64 rgb = settings.asInteger(QStringLiteral("Color"));
-    color = QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+    charset = stored.charset;
+    color = QColor(stored.red, stored.green, stored.blue);
 
     // Negative: the character height; positive: the cell height, which Qt
     // has no separate notion of. 0 leaves the height alone.
-    if (const qint64 height = settings.asInteger(QStringLiteral("Height")); height != 0)
-        font.setPixelSize(int(std::llabs(height)));
+    if (stored.height != 0)
+        font.setPixelSize(int(std::llabs(stored.height)));
+    if (!stored.name.isEmpty())
+        font.setFamily(stored.name);
+    if (stored.size > 0)
+        font.setPixelSize(int(std::lround(double(stored.size) * dotsPerInch / 72.0)));
 
-    if (const QString name = settings.asText(QStringLiteral("Name")); !name.isEmpty())
-        font.setFamily(name.left(31));
-
-    if (const qint64 points = settings.asInteger(QStringLiteral("Size")); points > 0)
-        font.setPixelSize(int(std::lround(double(points) * dotsPerInch / 72.0)));
-
-    const QString storedPitch = settings.asText(QStringLiteral("Pitch"));
-    if (storedPitch == QLatin1String("fpDefault"))
-        pitch = Pitch::Default;
-    if (storedPitch == QLatin1String("fpVariable"))
-        pitch = Pitch::Variable;
-    if (storedPitch == QLatin1String("fpFixed"))
-        pitch = Pitch::Fixed;
+    if (stored.pitch)
+        pitch = *stored.pitch;
     font.setFixedPitch(pitch == Pitch::Fixed);
 
-    if (settings.asText(QStringLiteral("fsBold")) == QLatin1String("fsBold"))
+    if (stored.bold)
         font.setBold(true);
-    if (settings.asText(QStringLiteral("fsItalic")) == QLatin1String("fsItalic"))
+    if (stored.italic)
         font.setItalic(true);
-    if (settings.asText(QStringLiteral("fsUnderline")) == QLatin1String("fsUnderline"))
+    if (stored.underline)
         font.setUnderline(true);
-    if (settings.asText(QStringLiteral("fsStrikeout")) == QLatin1String("fsStrikeout"))
+    if (stored.strikeout)
         font.setStrikeOut(true);
 }
 
@@ -180,24 +168,21 @@ bool FontDialog::execute(QWidget* owner, qreal dotsPerInch)
     return true;
 }
 
-void FontDialog::writeTo(store::TableView& settings, qreal dotsPerInch) const
+store::FontSettings FontDialog::toSettings(qreal dotsPerInch) const
 {
     const int pixels = pixelHeight(dotsPerInch);
-    settings.setValue(QStringLiteral("Charset"), charset);
-    settings.setValue(QStringLiteral("Color"), qint64(color.red()) | qint64(color.green()) << 8
-                                                   | qint64(color.blue()) << 16);
-    settings.setValue(QStringLiteral("Height"), -pixels);
-    settings.setValue(QStringLiteral("Name"), font.family());
-    settings.setValue(QStringLiteral("Size"), int(std::lround(pixels * 72.0 / dotsPerInch)));
-    const char* pitchText = pitch == Pitch::Fixed      ? "fpFixed"
-                            : pitch == Pitch::Variable ? "fpVariable"
-                                                       : "fpDefault";
-    settings.setValue(QStringLiteral("Pitch"), QString::fromLatin1(pitchText));
-    const auto style = [&settings](const QString& column, bool on) {
-        settings.setValue(column, on ? column : QString());
-    };
-    style(QStringLiteral("fsBold"), font.bold());
-    style(QStringLiteral("fsItalic"), font.italic());
-    style(QStringLiteral("fsUnderline"), font.underline());
-    style(QStringLiteral("fsStrikeout"), font.strikeOut());
+    store::FontSettings stored;
+    stored.charset = charset;
+    stored.red = color.red();
+    stored.green = color.green();
+    stored.blue = color.blue();
+    stored.height = -pixels;
+    stored.name = font.family();
+    stored.size = std::lround(pixels * 72.0 / dotsPerInch);
+    stored.pitch = pitch;
+    stored.bold = font.bold();
+    stored.italic = font.italic();
+    stored.underline = font.underline();
+    stored.strikeout = font.strikeOut();
+    return stored;
 }

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "store/FontSettings.h"
+
 #include <QColor>
 #include <QFont>
 
 class QWidget;
-
-namespace store {
-class TableView;
-}
 
 // The editor font as the font dialog holds it. Qt's font has no character set
 // and tells a variable pitch from the default one no better than "not fixed",
@@ -15,7 +13,7 @@ class TableView;
 // they come back from the settings row as they went in.
 class FontDialog {
 public:
-    enum class Pitch { Default, Variable, Fixed };
+    using Pitch = store::FontSettings::Pitch;
 
     FontDialog();  // the designed font: "MS Sans Serif", 11 pixels, default character set
 
@@ -24,10 +22,10 @@ public:
     QColor color = Qt::black;
     Pitch pitch = Pitch::Default;
 
-    // Reads the font of the settings row, column by column, over the font
-    // held now: an empty face name or an unknown pitch leaves those as they
-    // are; the size in points decides the height; styles are only added.
-    void restoreFrom(const store::TableView& settings, qreal dotsPerInch);
+    // Takes the font of the settings row over the font held now: an empty
+    // face name or an unknown pitch leaves those as they are; the size in
+    // points decides the height; styles are only added.
+    void restoreFrom(const store::FontSettings& stored, qreal dotsPerInch);
 
     // Shows the standard font dialog, with underline, strikeout and colour,
     // over `owner`, starting from the font held. OK: the chosen font and
@@ -35,10 +33,8 @@ public:
     // nothing.
     bool execute(QWidget* owner, qreal dotsPerInch);
 
-    // Writes the font held into the settings columns of the row being edited:
-    // Charset, Color, Height, Name, Size, Pitch and the four styles, in this
-    // order.
-    void writeTo(store::TableView& settings, qreal dotsPerInch) const;
+    // The font held, as the settings row keeps it.
+    store::FontSettings toSettings(qreal dotsPerInch) const;
 
     // The character height in pixels, also for a font sized in points.
     int pixelHeight(qreal dotsPerInch) const;

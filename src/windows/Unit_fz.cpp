@@ -1,8 +1,8 @@
 #include "windows/Unit_fz.h"
 
 #include "controls/DBGrid.h"
-#include "store/Connection.h"
-#include "store/Query.h"
+#include "store/GroupList.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 #include "windows/Fonts.h"
 #include "windows/InfoMessage.h"
@@ -13,17 +13,14 @@
 #include <QPushButton>
 
 #include <array>
+#include <optional>
 
 namespace {
 
-const QString kId = QStringLiteral("fz");
-const QString kName = QStringLiteral("分组");
+const QString& kName = store::schema::groups::kName;
 const QString kAllEntries = QStringLiteral("全部");
 const QString kNewGroupName = QStringLiteral("分组");
-
-// The ids the dialog hands out.
-constexpr int kFirstId = 0;
-constexpr int kLastId = 255;
+const QString kAllIdsInUse = QStringLiteral("分组编号0到255都已用完,不能再增加分组!");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect place)
 {
@@ -113,37 +110,25 @@ void TForm_fz::DataSetPostExecute()
 
 bool TForm_fz::num()
 {
-    std::array<bool, kLastId - kFirstId + 1> used{};
-    store::TableView& view = groups();
-    view.first();
-    while (!view.atEnd()) {
-        const qint64 id = view.asInteger(kId);
-        if (id >= kFirstId && id <= kLastId)
-            used[std::size_t(id - kFirstId)] = true;
-        view.next();
-    }
-    for (std::size_t i = 0; i < used.size(); ++i) {
-        if (!used[i]) {
-            m_nextFreeId = kFirstId + int(i);
-            return true;
-        }
-    }
-    return false;
+    const std::optional<int> id = store::nextFreeGroupId(*groups().connection());
+    if (id)
+        m_nextFreeId = *id;
+    return id.has_value();
 }
 
 void TForm_fz::Button_zjClick()
 {
-    if (!num()) {
-        infoMessage(this, QStringLiteral("分组编号0到255都已用完,不能再增加分组!"));
+    // What the grid still holds is stored first, as any move of the cursor
+    // would, so that the ids looked at are those of every row.
+    groups().settle();
+    // The id is taken again inside the write: another program may have added
+    // a group in between.
+    const std::optional<int> id = num() ? store::addGroup(groups(), kNewGroupName) : std::nullopt;
+    if (!id) {
+        infoMessage(this, kAllIdsInUse);
         return;
     }
-    // The new group comes after every other one, as its row is stored.
-    store::TableView& view = groups();
-    view.append();
-    view.edit();
-    view.setValue(kName, kNewGroupName);
-    view.setValue(kId, m_nextFreeId);
-    view.post();
+    m_nextFreeId = *id;
 }
 
 void TForm_fz::Button_shchClick()
@@ -167,7 +152,7 @@ void TForm_fz::Button_syClick()
     const int from = view.rowNumber();
     if (from <= 1)
         return;
-    swapWithRowAbove(from, from);
+    store::swapGroupWithRowAbove(view, from);
     view.prior();
 }
 
@@ -180,51 +165,7 @@ void TForm_fz::Button_xyClick()
     const int from = view.rowNumber();
     if (from < 1 || from >= view.rowCount())
         return;
-    swapWithRowAbove(from + 1, from);
-}
-
-// A group keeps its id, and so its entries, wherever its row is: a move swaps
-// the whole contents of two neighbouring rows. Both rows are written in one
-// transaction, so two rows never end up with the same group. Ends on the lower
-// row.
-void TForm_fz::swapWithRowAbove(int lowerRow, int rowOnFailure)
-{
-    store::TableView& view = groups();
-    try {
-        store::Transaction both(*view.connection());
-        view.goToRow(lowerRow);
-        const store::Value lowerId = view.value(kId);
-        const store::Value lowerName = view.value(kName);
-        view.prior();
-        const store::Value upperId = view.value(kId);
-        const store::Value upperName = view.value(kName);
-
-        view.edit();
-        view.setValue(kId, lowerId);
-        view.setValue(kName, lowerName);
-        view.post();
-
-        view.next();
-        view.edit();
-        view.setValue(kId, upperId);
-        view.setValue(kName, upperName);
-        view.post();
-        both.commit();
-    } catch (...) {
-        // The file holds both rows as they were; the view may still show the
-        // first of them written.
-        showStoredRows(rowOnFailure);
-        throw;
-    }
-}
-
-void TForm_fz::showStoredRows(int rowNumber)
-{
-    // Closing also drops the write that failed, still pending in the view.
-    store::TableView& view = groups();
-    view.close();
-    view.open();
-    view.goToRow(rowNumber);
+    store::swapGroupWithRowAbove(view, from + 1);
 }
 
 void TForm_fz::Button_fhClick()

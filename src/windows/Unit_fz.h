@@ -44,10 +44,10 @@ public:
     // edit or insert state. "保存" triggers it and follows its enabled state.
     QAction* DataSetPost;
 
-    // Walks the groups view and keeps the smallest id from 0 to 255 that no
-    // row holds as the next free id (an empty id counts as 0; ids outside the
+    // Keeps the smallest id from 0 to 255 that no group of the data file
+    // holds as the next free id (an empty id counts as 0; ids outside the
     // range are ignored). When all 256 are in use it returns false and the
-    // next free id stays as it was. Leaves the view at its end.
+    // next free id stays as it was.
     bool num();
     int nextFreeId() const { return m_nextFreeId; }
 
@@ -83,8 +83,6 @@ private:
     store::TableView& groups() const;
     void DataSetPostExecute();
     void updatePostAction();
-    void swapWithRowAbove(int lowerRow, int rowOnFailure);
-    void showStoredRows(int rowNumber);
 
     store::DataSource& m_groups;
     store::TableView& m_moveToGroups;

@@ -119,7 +119,7 @@ void TForm_mjjx::FormCreate()
     CheckBox_hh->setChecked(ADOTable_chshh.asBool(QStringLiteral("自动换行")));
     CheckBox_qm->setChecked(ADOTable_chshh.asBool(QStringLiteral("最前面")));
 
-    FontDialog_zt.restoreFrom(ADOTable_chshh, screenDotsPerInch());
+    FontDialog_zt.restoreFrom(store::readFontSettings(ADOTable_chshh), screenDotsPerInch());
     giveEditorTheDialogFont();
 
     ADOTable_mjjx.setSort(ADOTable_chshh.asText(QStringLiteral("索引")));

@@ -7,6 +7,7 @@
 #include "controls/DBEdit.h"
 #include "controls/DBLookupComboBox.h"
 #include "store/EntrySearch.h"
+#include "store/Schema.h"
 #include "windows/Unit_mjjx.h"
 
 using namespace store::entrysearch;
@@ -29,7 +30,7 @@ void TForm_mjjx::DBEdit_ssnrClick()
     QString filter;
     if (!showsAllGroups()) {
         if (field != kBothFields) {
-            filter = groupFilter(ADOTable_fz.asInteger(QStringLiteral("fz"))) + QStringLiteral(" and ")
+            filter = groupFilter(ADOTable_fz.asInteger(store::schema::groups::kId)) + QStringLiteral(" and ")
                    + containsFilter(field, text);
         } else {
             shaixuan();
@@ -51,12 +52,7 @@ void TForm_mjjx::DBEdit_ssnrKeyDown(int key, Qt::KeyboardModifiers)
 
 void TForm_mjjx::shaixuan()
 {
-    // Reopening the view below would drop a change the user is typing.
-    ADOTable_mjjx.settle();
-
-    markMatches(ADOQuery, ADOConnection_mjjx, ADOTable_fz.asInteger(QStringLiteral("fz")), DBEdit_ssnr->text());
-    ADOTable_mjjx.close();
-    ADOTable_mjjx.open();
+    markMatches(ADOQuery, ADOTable_mjjx, ADOTable_fz.asInteger(store::schema::groups::kId), DBEdit_ssnr->text());
 }
 
 void TForm_mjjx::ADOTable_mjjxAfterPost()

@@ -35,7 +35,7 @@ void TForm_mjjx::Button_ztClick()
         return;
     giveEditorTheDialogFont();
     ADOTable_chshh.edit();
-    FontDialog_zt.writeTo(ADOTable_chshh, screenDotsPerInch());
+    store::writeFontSettings(ADOTable_chshh, FontDialog_zt.toSettings(screenDotsPerInch()));
     ADOTable_chshh.post();
 }
 

@@ -2,7 +2,10 @@
 #include "store/Connection.h"
 #include "store/DataError.h"
 #include "store/DataSource.h"
+#include "store/EntrySearch.h"
+#include "store/GroupList.h"
 #include "store/Query.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -14,9 +17,11 @@
 
 namespace {
 
-const QString kEntries = QStringLiteral("墨笺锦匣");
-const QString kText = QStringLiteral("内容");
-const QString kTitle = QStringLiteral("标题");
+using store::schema::kEntriesTable;
+using store::schema::kGroupsTable;
+using store::schema::entries::kGroup;
+using store::schema::entries::kText;
+using store::schema::entries::kTitle;
 
 // Long enough to need several new pages of the file.
 QString longText(const QString& seed)
@@ -58,7 +63,7 @@ private slots:
     {
         TestNotebook notebook;
         notebook.addEntry(1, QStringLiteral("短"), QStringLiteral("短文"));
-        notebook.setSetting(QStringLiteral("分组"), 1);
+        notebook.setSetting(store::schema::settings::kGroup, 1);
         auto window = testsupport::openNotebookWindow(notebook);
         QCOMPARE(window->ADOTable_mjjx.asText(kTitle), QStringLiteral("短"));
 
@@ -105,18 +110,18 @@ private slots:
         store::Connection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
-        store::TableView entries(connection, kEntries);
+        store::TableView entries(connection, kEntriesTable);
         entries.open();
         store::DataSource source(&entries);
         DBMemo memo;
         memo.setDataSource(&source);
         memo.setDataField(kText);
-        static_cast<QWidget&>(memo).show();  // DBMemo::show(QString) hides QWidget::show()
+        memo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&memo));
 
         if (inserting) {
             entries.append();
-            entries.setValue(QStringLiteral("分组"), 1);
+            entries.setValue(kGroup, 1);
             entries.setValue(kTitle, QStringLiteral("新的"));
         } else {
             QVERIFY(entries.locate(kTitle, QStringLiteral("短")));
@@ -166,44 +171,82 @@ private slots:
         }
     }
 
-    // Two writes that belong together, the second refused: neither is in the
-    // file, and the connection goes on writing normally afterwards.
-    void failedWriteInsideATransactionLeavesNeither()
+    // The search's marking is two statements: the old marks cleared, then the
+    // new ones set. On a full disk the second is refused: the file keeps the
+    // old marks, the view still shows them, and the same marking goes through
+    // once there is room.
+    void markingOnAFullDiskKeepsTheOldMarks()
     {
         TestNotebook notebook;
-        notebook.setGroups({{0, QStringLiteral("全部")}, {1, QStringLiteral("笔记")}, {2, QStringLiteral("工作")}});
-        notebook.addEntry(1, QStringLiteral("旧的"), QStringLiteral("第一条"));
-        const QString everything = QStringLiteral(
-            "SELECT 'g', fz, 分组 FROM 分组 UNION ALL SELECT 'e', 标题, 内容 FROM 墨笺锦匣 ORDER BY 1, 2");
-        const QList<QStringList> before = notebook.rows(everything);
+        for (int i = 0; i < 3; ++i)
+            notebook.addEntry(2, QStringLiteral("旧的%1").arg(i));
+        notebook.exec(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 1"));
+        // Enough matches that their marks need new pages of the mark index.
+        notebook.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                     "INSERT INTO 墨笺锦匣 (分组, 筛选, 标题, 内容) SELECT 1, 0, '条目' || i, '含有词语' "
+                                     "FROM n"));
+        const QString marked = QStringLiteral("SELECT group_concat(标题) FROM 墨笺锦匣 WHERE 筛选 = 1");
+        const QString before = notebook.scalar(marked).toText();
 
         store::Connection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
-        store::TableView groups(connection, QStringLiteral("分组"));
-        store::TableView entries(connection, kEntries);
-        groups.open();
+        store::TableView entries(connection, kEntriesTable);
+        entries.setFilter(store::entrysearch::markFilter());
         entries.open();
+        QCOMPARE(entries.rowCount(), 3);
+        store::Query query;
+
         capFile(connection, notebook.scalar(QStringLiteral("PRAGMA page_count")).toInteger());
-        {
-            store::Transaction transaction(connection);
-            groups.goToRow(2);
-            groups.edit();
-            groups.setValue(QStringLiteral("分组"), QStringLiteral("笔记本"));
-            groups.post();
-            entries.append();
-            entries.setValue(kText, longText(QStringLiteral("新")));
-            QVERIFY_THROWS_EXCEPTION(store::DataError, entries.post());
+        try {
+            store::entrysearch::markMatches(query, entries, 1, QStringLiteral("词语"));
+            QFAIL("the marks went in on a full file");
+        } catch (const store::DataError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("full")), qPrintable(e.message()));
         }
-        QCOMPARE(notebook.rows(everything), before);
+        QCOMPARE(notebook.scalar(marked).toText(), before);
+        QCOMPARE(entries.rowCount(), 3);
+        QCOMPARE(entries.asText(kTitle), QStringLiteral("旧的0"));
         QCOMPARE(notebook.scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
 
         uncapFile(connection);
-        entries.post();
-        QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 内容 = ?1"),
-                                 {store::Value(longText(QStringLiteral("新")))})
-                     .toInteger(),
-                 1);
+        store::entrysearch::markMatches(query, entries, 1, QStringLiteral("词语"));
+        QCOMPARE(entries.rowCount(), 3000);
+        QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 筛选 = 1 AND 分组 = 1")).toInteger(),
+                 3000);
+        QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 筛选 = 1")).toInteger(), 3000);
+    }
+
+    // Adding a group on a full disk stores nothing; the groups view shows the
+    // stored groups, on the row it stood on, not the refused one; the same add
+    // goes through once there is room.
+    void addingAGroupOnAFullDiskStoresNothing()
+    {
+        TestNotebook notebook;
+        const QString everyGroup = QStringLiteral("SELECT fz, 分组 FROM 分组 ORDER BY rowid");
+        const QList<QStringList> before = notebook.rows(everyGroup);
+        store::Connection connection;
+        connection.setConnectionText(notebook.connectionText());
+        connection.connect();
+        store::TableView groups(connection, kGroupsTable);
+        groups.open();
+        QCOMPARE(groups.rowCount(), 2);
+        // A name that needs pages of its own.
+        const QString name = longText(QStringLiteral("组"));
+
+        capFile(connection, notebook.scalar(QStringLiteral("PRAGMA page_count")).toInteger());
+        QVERIFY_THROWS_EXCEPTION(store::DataError, store::addGroup(groups, name));
+        QCOMPARE(notebook.rows(everyGroup), before);
+        QCOMPARE(groups.state(), store::ViewState::Browse);
+        QCOMPARE(groups.rowCount(), 2);
+        QCOMPARE(groups.rowNumber(), 1);
+        QCOMPARE(notebook.scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
+
+        uncapFile(connection);
+        QCOMPARE(store::addGroup(groups, name).value_or(-1), 2);
+        QCOMPARE(groups.rowCount(), 3);
+        QCOMPARE(groups.rowNumber(), 3);
+        QCOMPARE(notebook.scalar(QStringLiteral("SELECT 分组 FROM 分组 WHERE fz = 2")).toText(), name);
     }
 };
 

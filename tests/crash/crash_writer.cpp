@@ -5,8 +5,9 @@
 //   crash_writer churn <data file> <seed>
 //     Waits for "go" on stdin (so that it can be started ahead of time), then
 //     stores edits in a loop until it is killed: entries inserted, edited,
-//     moved to another group and deleted, groups moved (two row writes in one
-//     transaction), the settings row posted. Each write is announced before
+//     moved to another group and deleted; groups moved (two row writes in one
+//     transaction), added (the id read and the row written in one
+//     transaction) and deleted; the settings row posted. Each write is announced before
 //     it starts and confirmed after it returned (see WriterProtocol.h).
 //
 //   crash_writer compact <data file> <seed>
@@ -14,7 +15,8 @@
 //     disconnected, rewritten, connected again, as the main window does it.
 //
 //   crash_writer contend <data file> <title> <rounds> <hold ms>
-//     Takes turns with the test process on one file; see TwoWritersTest.
+//     Takes turns with the test process on one file, storing the entry
+//     titled <title> and adding groups; see TwoWritersTest.
 
 #include "WriterProtocol.h"
 
@@ -22,8 +24,10 @@
 #include "store/Connection.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
-#include "store/Query.h"
+#include "store/GroupList.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
+#include "store/Transaction.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -37,12 +41,10 @@
 
 namespace {
 
-const QString kEntries = QStringLiteral("墨笺锦匣");
-const QString kGroups = QStringLiteral("分组");
-const QString kSettings = QStringLiteral("初始化");
-const QString kGroup = QStringLiteral("分组");
-const QString kTitle = QStringLiteral("标题");
-const QString kText = QStringLiteral("内容");
+using namespace store::schema;
+using entries::kGroup;
+using entries::kText;
+using entries::kTitle;
 
 // One line in one write(2), so that the reader never sees half of it unless
 // the process died inside the call.
@@ -90,8 +92,10 @@ public:
                 m_entries.rowCount() == 0 ? insertEntry() : editEntry();
             else if (dice < 70)
                 m_entries.rowCount() == 0 ? insertEntry() : removeEntry();
-            else if (dice < 85)
+            else if (dice < 80)
                 moveGroup();
+            else if (dice < 85)
+                m_groups.rowCount() >= kMostGroups ? removeGroup() : addGroup();
             else
                 postSettings();
             ++m_sequence;
@@ -100,6 +104,7 @@ public:
 
 private:
     static constexpr int kMostEntries = 24;
+    static constexpr int kMostGroups = 10;
 
     void openViews()
     {
@@ -193,13 +198,13 @@ private:
         QList<QPair<QString, QString>> rows;
         for (int row = 1; row <= m_groups.rowCount(); ++row) {
             m_groups.goToRow(row);
-            rows.append({m_groups.asText(QStringLiteral("fz")), m_groups.asText(kGroup)});
+            rows.append({m_groups.asText(groups::kId), m_groups.asText(groups::kName)});
         }
         return rows;
     }
 
-    // The groups dialog's move up: the lower row's group goes into the upper
-    // row and the upper row's into the lower one, both in one transaction.
+    // The groups dialog's move: the lower row's group goes into the upper row
+    // and the upper row's into the lower one, both in one transaction.
     void moveGroup()
     {
         if (m_groups.rowCount() < 2)
@@ -207,26 +212,42 @@ private:
         QList<QPair<QString, QString>> after = groupsList();
         const int lower = pick(2, m_groups.rowCount());
         after.swapItemsAt(lower - 2, lower - 1);
-
-        m_groups.goToRow(lower);
-        const qint64 a = m_groups.asInteger(QStringLiteral("fz"));
-        const QString nameA = m_groups.asText(kGroup);
-        m_groups.prior();
-        const qint64 b = m_groups.asInteger(QStringLiteral("fz"));
-        const QString nameB = m_groups.asText(kGroup);
-
         report("W G " + crash::groupsFingerprint(after));
-        store::Transaction transaction(m_connection);
-        m_groups.edit();
-        m_groups.setValue(QStringLiteral("fz"), a);
-        m_groups.setValue(kGroup, nameA);
-        m_groups.post();
-        m_groups.next();
-        m_groups.edit();
-        m_groups.setValue(QStringLiteral("fz"), b);
-        m_groups.setValue(kGroup, nameB);
-        m_groups.post();
-        transaction.commit();
+        store::swapGroupWithRowAbove(m_groups, lower);
+        report("D");
+    }
+
+    // The groups dialog's add. This process is the file's only writer, so the
+    // id the add will take is known before.
+    void addGroup()
+    {
+        const std::optional<int> id = store::nextFreeGroupId(m_connection);
+        if (!id)
+            return;
+        const QString name = QStringLiteral("组") + tag();
+        QList<QPair<QString, QString>> after = groupsList();
+        after.append({QString::number(*id), name});
+        report("W G " + crash::groupsFingerprint(after));
+        if (store::addGroup(m_groups, name) != id) {
+            std::fprintf(stderr, "crash_writer: the new group did not get id %d\n", *id);
+            std::exit(5);
+        }
+        m_groupIds << *id;
+        report("D");
+    }
+
+    // The groups dialog's delete, of any group but the last few.
+    void removeGroup()
+    {
+        QList<QPair<QString, QString>> after = groupsList();
+        const int row = pick(1, m_groups.rowCount());
+        after.removeAt(row - 1);
+        m_groups.goToRow(row);
+        const int id = int(m_groups.asInteger(groups::kId));
+        report("W G " + crash::groupsFingerprint(after));
+        m_groups.remove();
+        if (m_groupIds.size() > 1)
+            m_groupIds.removeOne(id);
         report("D");
     }
 
@@ -234,13 +255,13 @@ private:
     {
         m_settings.first();
         m_settings.edit();
-        m_settings.setValue(QStringLiteral("Left"), pick(-50, 1900));
-        m_settings.setValue(QStringLiteral("Top"), pick(-50, 1000));
-        m_settings.setValue(QStringLiteral("W"), pick(300, 1900));
-        m_settings.setValue(QStringLiteral("H"), pick(200, 1000));
-        m_settings.setValue(QStringLiteral("自动换行"), pick(0, 1) == 1);
-        m_settings.setValue(QStringLiteral("指针"), pick(-2, 30));
-        m_settings.setValue(QStringLiteral("搜索内容"), text().left(40));
+        m_settings.setValue(settings::kLeft, pick(-50, 1900));
+        m_settings.setValue(settings::kTop, pick(-50, 1000));
+        m_settings.setValue(settings::kWidth, pick(300, 1900));
+        m_settings.setValue(settings::kHeight, pick(200, 1000));
+        m_settings.setValue(settings::kWordWrap, pick(0, 1) == 1);
+        m_settings.setValue(settings::kRowOffset, pick(-2, 30));
+        m_settings.setValue(settings::kSearchText, text().left(40));
         QStringList values;
         for (const QString& column : crash::settingsColumns())
             values << m_settings.asText(column);
@@ -253,9 +274,9 @@ private:
     bool m_compacting;
     std::mt19937_64 m_rng;
     store::Connection m_connection;
-    store::TableView m_entries{m_connection, kEntries};
-    store::TableView m_groups{m_connection, kGroups};
-    store::TableView m_settings{m_connection, kSettings};
+    store::TableView m_entries{m_connection, kEntriesTable};
+    store::TableView m_groups{m_connection, kGroupsTable};
+    store::TableView m_settings{m_connection, kSettingsTable};
     QList<int> m_groupIds;
     int m_nextUid = 1;
     quint64 m_sequence = 0;
@@ -263,17 +284,20 @@ private:
 
 // Takes turns with the test process, which writes another row of the same
 // file. Each round: this process holds the write lock for `hold` ms while the
-// test writes (the test waits); then it writes while the test holds the lock
-// (this process waits). Lines: "L <round>" holding the lock, "D <round>"
-// released, "P <round> <ms>" its own write, which waited <ms>, returned.
-// It waits for "go" on stdin before each of its writes.
+// test writes (the test waits); then, while the test holds the lock (and adds
+// a group under it), this process adds a group (it waits) and stores its
+// entry. Lines: "L <round>" holding the lock, "D <round>" released,
+// "P <round> <ms> <id>" its own writes returned, after <ms>, the new group
+// having the id <id>. It waits for "go" on stdin before each of its writes.
 int contend(const QString& file, const QString& title, int rounds, int hold)
 {
     store::Connection connection;
     connection.setConnectionText(store::connectionTextFor(file));
     connection.connect();
-    store::TableView entries(connection, kEntries);
+    store::TableView entries(connection, kEntriesTable);
+    store::TableView groups(connection, kGroupsTable);
     entries.open();
+    groups.open();
     if (!entries.locate(kTitle, title)) {
         std::fprintf(stderr, "crash_writer: no entry titled %s\n", qPrintable(title));
         return 2;
@@ -296,10 +320,12 @@ int contend(const QString& file, const QString& title, int rounds, int hold)
             return 3;
         QElapsedTimer waited;
         waited.start();
+        const std::optional<int> id = store::addGroup(groups, QStringLiteral("%1组%2").arg(title).arg(round));
         entries.edit();
         entries.setValue(kText, QStringLiteral("%1 第%2次").arg(title).arg(round));
         entries.post();
-        report("P " + QByteArray::number(round) + ' ' + QByteArray::number(waited.elapsed()));
+        report("P " + QByteArray::number(round) + ' ' + QByteArray::number(waited.elapsed()) + ' '
+               + QByteArray::number(id.value_or(-1)));
     }
     return 0;
 }

@@ -51,7 +51,7 @@ private slots:
         ConnectedNotebook& notebook = *m_notebook;
         notebook.exec(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 0"));
 
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.setFilter(QStringLiteral("标题 like ") + pattern);
         entries.open();
         QCOMPARE(shownColumn(entries), titles);

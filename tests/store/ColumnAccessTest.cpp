@@ -51,7 +51,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, flag);
         ConnectedNotebook& notebook = deliveredSettings();
-        store::TableView settings(notebook.connection, QStringLiteral("初始化"));
+        store::TableView settings(notebook.connection, kSettingsTable);
         settings.open();
         QCOMPARE(settings.asInteger(column), integer);
         QCOMPARE(settings.asText(column), text);
@@ -72,7 +72,7 @@ private slots:
         QFETCH(QString, column);
         ConnectedNotebook& notebook = deliveredSettings();
         notebook.setSetting(column, store::Value());
-        store::TableView settings(notebook.connection, QStringLiteral("初始化"));
+        store::TableView settings(notebook.connection, kSettingsTable);
         settings.open();
         QVERIFY(settings.value(column).isNull());
         QCOMPARE(settings.asInteger(column), 0);
@@ -86,7 +86,7 @@ private slots:
     {
         ConnectedNotebook& notebook = deliveredSettings();
         notebook.exec(QStringLiteral("DELETE FROM 初始化"));
-        store::TableView settings(notebook.connection, QStringLiteral("初始化"));
+        store::TableView settings(notebook.connection, kSettingsTable);
         settings.open();
         QCOMPARE(settings.rowNumber(), -1);
         QCOMPARE(settings.asInteger(QStringLiteral("W")), 0);
@@ -99,7 +99,7 @@ private slots:
         settings.setValue(QStringLiteral("自动换行"), false);
         settings.setValue(QStringLiteral("搜索字段"), QStringLiteral("综合"));
         settings.post();
-        QCOMPARE(notebook.count(QStringLiteral("初始化")), 1);
+        QCOMPARE(notebook.count(kSettingsTable), 1);
         QCOMPARE(notebook.setting(QStringLiteral("搜索字段")).toText(), QStringLiteral("综合"));
         QVERIFY(!notebook.setting(QStringLiteral("自动换行")).isNull());
         QCOMPARE(settings.rowNumber(), 1);
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(settings.state(), store::ViewState::Edit);
         settings.setValue(QStringLiteral("W"), 878);
         settings.post();
-        QCOMPARE(notebook.count(QStringLiteral("初始化")), 1);
+        QCOMPARE(notebook.count(kSettingsTable), 1);
         QCOMPARE(notebook.setting(QStringLiteral("W")).toInteger(), 878);
     }
 
@@ -131,7 +131,7 @@ private slots:
         QFETCH(store::Value, value);
         QFETCH(QString, stored);
         ConnectedNotebook& notebook = deliveredSettings();
-        store::TableView settings(notebook.connection, QStringLiteral("初始化"));
+        store::TableView settings(notebook.connection, kSettingsTable);
         settings.open();
         settings.edit();
         settings.setValue(column, value);
@@ -144,7 +144,7 @@ private slots:
     void missingColumnIsAnError()
     {
         ConnectedNotebook& notebook = deliveredSettings();
-        store::TableView settings(notebook.connection, QStringLiteral("初始化"));
+        store::TableView settings(notebook.connection, kSettingsTable);
         settings.open();
         for (const QString& column : {QStringLiteral("不存在"), QString()}) {
             QVERIFY_THROWS_EXCEPTION(store::DataError, settings.asText(column));

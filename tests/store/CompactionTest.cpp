@@ -1,6 +1,7 @@
 #include "store/Compaction.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
+#include "store/Schema.h"
 #include "store/Sqlite.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-const QStringList kTables = {QStringLiteral("墨笺锦匣"), QStringLiteral("分组"), QStringLiteral("用户表"),
-                             QStringLiteral("初始化")};
+using namespace store::schema;
+const QStringList kTables = {kEntriesTable, kGroupsTable, kUsersTable, kSettingsTable};
 
 QString workFileOf(const TestNotebook& notebook)
 {

@@ -1,6 +1,7 @@
 #include "store/Connection.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
@@ -61,9 +62,9 @@ private slots:
         store::Connection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
-        store::TableView groups(connection, QStringLiteral("分组"));
+        store::TableView groups(connection, store::schema::kGroupsTable);
         groups.open();
-        QCOMPARE(groups.asText(QStringLiteral("分组")), QStringLiteral("全部"));
+        QCOMPARE(groups.asText(store::schema::groups::kName), QStringLiteral("全部"));
     }
 
     void openingFailsWithAClearMessage_data()
@@ -101,11 +102,11 @@ private slots:
         }
         store::Connection connection;
         connection.setConnectionText(store::connectionTextFor(path, password));
-        store::TableView entries(connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(connection, store::schema::kEntriesTable);
         try {
             connection.connect();
             entries.open();
-            entries.asText(QStringLiteral("标题"));
+            entries.asText(store::schema::entries::kTitle);
             QFAIL("no error");
         } catch (const store::DataError& e) {
             QVERIFY2(e.message().contains(expected), qPrintable(e.message()));

@@ -75,9 +75,9 @@ private slots:
         notebook.addEntry(1, QStringLiteral("乙"), QStringLiteral("乙文"));
         notebook.addEntry(1, QStringLiteral("甲"), QStringLiteral("甲文"));
         notebook.addEntry(2, QStringLiteral("丙"), QStringLiteral("丙文"));
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         store::DataSource source(&entries);
-        FakeControl text(QStringLiteral("内容"));
+        FakeControl text(entry::kText);
         text.setDataSource(&source);
         QCOMPARE(text.shown(), QString());
 
@@ -95,12 +95,12 @@ private slots:
         QCOMPARE(text.shown(), QStringLiteral("丙文"));
         entries.setFilter(QStringLiteral("分组='1'"));
         QCOMPARE(text.shown(), QStringLiteral("甲文"));
-        QVERIFY(entries.locate(QStringLiteral("标题"), QStringLiteral("乙")));
+        QVERIFY(entries.locate(entry::kTitle, QStringLiteral("乙")));
         QCOMPARE(text.shown(), QStringLiteral("乙文"));
 
         // A value written through the view shows at once.
         entries.edit();
-        entries.setValue(QStringLiteral("内容"), QStringLiteral("改"));
+        entries.setValue(entry::kText, QStringLiteral("改"));
         QCOMPARE(text.shown(), QStringLiteral("改"));
         entries.cancel();
         QCOMPARE(text.shown(), QStringLiteral("乙文"));
@@ -136,9 +136,9 @@ private slots:
         QFETCH(QString, how);
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二", "三"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         store::DataSource source(&entries);
-        FakeControl title(QStringLiteral("标题")), text(QStringLiteral("内容"));
+        FakeControl title(entry::kTitle), text(entry::kText);
         title.setDataSource(&source);
         text.setDataSource(&source);
         entries.open();
@@ -178,9 +178,9 @@ private slots:
     {
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         store::DataSource source(&entries);
-        FakeControl title(QStringLiteral("标题"));
+        FakeControl title(entry::kTitle);
         title.setDataSource(&source);
         entries.open();
         title.type(QStringLiteral("改"));
@@ -197,15 +197,15 @@ private slots:
     {
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一"});
-        FakeControl title(QStringLiteral("标题"));
+        FakeControl title(entry::kTitle);
         {
-            auto entries = std::make_unique<store::TableView>(notebook.connection, QStringLiteral("墨笺锦匣"));
+            auto entries = std::make_unique<store::TableView>(notebook.connection, kEntriesTable);
             store::DataSource source(entries.get());
             title.setDataSource(&source);
             entries->open();
             QCOMPARE(title.shown(), QStringLiteral("一"));
             {
-                FakeControl other(QStringLiteral("标题"));
+                FakeControl other(entry::kTitle);
                 other.setDataSource(&source);
             }
             entries->next();  // the control that went away is not told

@@ -47,14 +47,14 @@ private slots:
         QFETCH(bool, changed);
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二", "三"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         int posts = 0;
         entries.setAfterPost([&] { ++posts; });
         entries.open();
         entries.next();
         entries.edit();
         if (changed)
-            entries.setValue(QStringLiteral("标题"), QStringLiteral("二改"));
+            entries.setValue(entry::kTitle, QStringLiteral("二改"));
 
         if (move == "next")
             entries.next();
@@ -84,14 +84,14 @@ private slots:
     {
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二", "三"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.open();
 
         entries.next();
         entries.insert();  // before the current row
-        entries.setValue(QStringLiteral("分组"), 4);
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("新"));
-        entries.setValue(QStringLiteral("内容"), QStringLiteral("正文\n第二行"));
+        entries.setValue(entry::kGroup, 4);
+        entries.setValue(entry::kTitle, QStringLiteral("新"));
+        entries.setValue(entry::kText, QStringLiteral("正文\n第二行"));
         entries.post();
         QCOMPARE(entries.state(), ViewState::Browse);
         QCOMPARE(entries.rowNumber(), 2);
@@ -99,26 +99,26 @@ private slots:
         QCOMPARE(notebook.rows(QStringLiteral("SELECT 分组, 筛选, 内容 FROM 墨笺锦匣 WHERE 标题 = '新'")),
                  (QList<QStringList>{{"4", "0", "正文\n第二行"}}));
         // The view shows what the table filled in.
-        QCOMPARE(entries.value(QStringLiteral("筛选")).isNull(), false);
+        QCOMPARE(entries.value(entry::kMark).isNull(), false);
 
         entries.edit();
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("新改"));
+        entries.setValue(entry::kTitle, QStringLiteral("新改"));
         entries.post();
         QCOMPARE(storedTitles(notebook), QStringLiteral("一,二,三,新改"));
 
         entries.remove();  // the following row becomes current
         QCOMPARE(storedTitles(notebook), QStringLiteral("一,二,三"));
-        QCOMPARE(entries.asText(QStringLiteral("标题")), QStringLiteral("二"));
+        QCOMPARE(entries.asText(entry::kTitle), QStringLiteral("二"));
         QCOMPARE(entries.rowNumber(), 2);
 
         entries.moveBy(5);
         entries.remove();  // the last row: the one before it becomes current
         QCOMPARE(storedTitles(notebook), QStringLiteral("一,二"));
-        QCOMPARE(entries.asText(QStringLiteral("标题")), QStringLiteral("二"));
+        QCOMPARE(entries.asText(entry::kTitle), QStringLiteral("二"));
         QCOMPARE(entries.rowNumber(), 2);
 
         entries.append();
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("末"));
+        entries.setValue(entry::kTitle, QStringLiteral("末"));
         entries.post();
         QCOMPARE(shownColumn(entries), (QStringList{"一", "二", "末"}));
         QCOMPARE(entries.rowNumber(), 3);
@@ -129,11 +129,11 @@ private slots:
     {
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.open();
         entries.next();
         entries.insert();
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("新"));
+        entries.setValue(entry::kTitle, QStringLiteral("新"));
         entries.remove();
         QCOMPARE(entries.state(), ViewState::Browse);
         QCOMPARE(storedTitles(notebook), QStringLiteral("一,二"));
@@ -145,21 +145,21 @@ private slots:
     {
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.open();
 
         // In browse state, neither a write nor a post.
         QVERIFY_THROWS_EXCEPTION(store::DataError, entries.post());
-        QVERIFY_THROWS_EXCEPTION(store::DataError, entries.setValue(QStringLiteral("标题"), QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(store::DataError, entries.setValue(entry::kTitle, QStringLiteral("x")));
 
         // A second edit keeps what the first one has.
         entries.edit();
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("改"));
+        entries.setValue(entry::kTitle, QStringLiteral("改"));
         entries.edit();
         QCOMPARE(entries.state(), ViewState::Edit);
-        QCOMPARE(entries.asText(QStringLiteral("标题")), QStringLiteral("改"));
+        QCOMPARE(entries.asText(entry::kTitle), QStringLiteral("改"));
         entries.cancel();
-        QCOMPARE(entries.asText(QStringLiteral("标题")), QStringLiteral("一"));
+        QCOMPARE(entries.asText(entry::kTitle), QStringLiteral("一"));
 
         // Deleting the only row leaves an empty view: no delete, and an edit
         // starts a new row.
@@ -168,7 +168,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(store::DataError, entries.remove());
         entries.edit();
         QCOMPARE(entries.state(), ViewState::Insert);
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("又一"));
+        entries.setValue(entry::kTitle, QStringLiteral("又一"));
         entries.post();
         QCOMPARE(storedTitles(notebook), QStringLiteral("又一"));
         QCOMPARE(entries.rowNumber(), 1);
@@ -178,20 +178,20 @@ private slots:
     {
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         QStringList seen;  // the state and the row the handler finds
         entries.setAfterPost([&] {
-            seen << QStringLiteral("%1:%2").arg(int(entries.state())).arg(entries.asText(QStringLiteral("标题")));
+            seen << QStringLiteral("%1:%2").arg(int(entries.state())).arg(entries.asText(entry::kTitle));
         });
         entries.open();
 
         entries.edit();
         entries.post();  // unchanged, still a post
         entries.edit();
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("一改"));
+        entries.setValue(entry::kTitle, QStringLiteral("一改"));
         entries.post();
         entries.insert();
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("新"));
+        entries.setValue(entry::kTitle, QStringLiteral("新"));
         entries.post();
         entries.edit();
         entries.cancel();
@@ -217,32 +217,32 @@ private slots:
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({});
         const qint64 id = notebook.addEntry(1, QStringLiteral("一"));
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         int posts = 0;
         entries.setAfterPost([&] { ++posts; });
         entries.open();
         if (inserting) {
             entries.insert();
-            entries.setValue(QStringLiteral("筛选"), store::Value());
+            entries.setValue(entry::kMark, store::Value());
         } else {
             notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣 WHERE rowid = ?1"), {id});
             entries.edit();
         }
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("改"));
+        entries.setValue(entry::kTitle, QStringLiteral("改"));
 
         QVERIFY_THROWS_EXCEPTION(store::DataError, entries.post());
         QCOMPARE(entries.state(), inserting ? ViewState::Insert : ViewState::Edit);
         QVERIFY(entries.isModified());
-        QCOMPARE(entries.asText(QStringLiteral("标题")), QStringLiteral("改"));
+        QCOMPARE(entries.asText(entry::kTitle), QStringLiteral("改"));
         QCOMPARE(posts, 0);
 
         if (inserting) {
-            entries.setValue(QStringLiteral("筛选"), false);
+            entries.setValue(entry::kMark, false);
             entries.post();
             QCOMPARE(posts, 1);
             QCOMPARE(storedTitles(notebook), QStringLiteral("一,改"));
         } else {
-            QCOMPARE(notebook.count(QStringLiteral("墨笺锦匣")), 0);
+            QCOMPARE(notebook.count(kEntriesTable), 0);
         }
     }
 };

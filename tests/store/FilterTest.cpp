@@ -81,7 +81,7 @@ private slots:
     {
         QFETCH(QString, filter);
         QFETCH(QStringList, titles);
-        store::TableView entries(m_six->connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(m_six->connection, kEntriesTable);
 
         // Given while open, and given while closed and applied by the open.
         entries.open();
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(entries.filter(), filter);
         QCOMPARE(shownColumn(entries), titles);
 
-        store::TableView fresh(m_six->connection, QStringLiteral("墨笺锦匣"));
+        store::TableView fresh(m_six->connection, kEntriesTable);
         fresh.setFilter(filter);
         fresh.open();
         QCOMPARE(shownColumn(fresh), titles);
@@ -103,11 +103,11 @@ private slots:
     void moveToListLeavesOutTheAllGroup()
     {
         m_six->setGroups({{0, "全部"}, {1, "笔记"}, {2, "全部的"}, {3, "工作"}});
-        store::TableView moveTo(m_six->connection, QStringLiteral("分组"));
+        store::TableView moveTo(m_six->connection, kGroupsTable);
         moveTo.setFilter(QStringLiteral("分组<>'全部'"));
         moveTo.open();
-        QCOMPARE(shownColumn(moveTo, QStringLiteral("分组")), (QStringList{"笔记", "全部的", "工作"}));
-        QCOMPARE(shownColumn(moveTo, QStringLiteral("fz")), (QStringList{"1", "2", "3"}));
+        QCOMPARE(shownColumn(moveTo, group::kName), (QStringList{"笔记", "全部的", "工作"}));
+        QCOMPARE(shownColumn(moveTo, group::kId), (QStringList{"1", "2", "3"}));
     }
 
     void unknownTextIsAnErrorAndChangesNothing_data()
@@ -132,7 +132,7 @@ private slots:
     void unknownTextIsAnErrorAndChangesNothing()
     {
         QFETCH(QString, filter);
-        store::TableView entries(m_six->connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(m_six->connection, kEntriesTable);
         entries.setFilter(QStringLiteral("分组='3'"));
         entries.open();
         entries.next();
@@ -144,7 +144,7 @@ private slots:
 
         // A closed view refuses it at the latest when it opens; it never opens
         // onto every row.
-        store::TableView closed(m_six->connection, QStringLiteral("墨笺锦匣"));
+        store::TableView closed(m_six->connection, kEntriesTable);
         try {
             closed.setFilter(filter);
             closed.open();
@@ -185,7 +185,7 @@ private slots:
         QFETCH(QStringList, titles);
         ConnectedNotebook& notebook = *m_searchable;
         notebook.exec(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 0"));
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.open();
 
         // The three ways the search puts a text into a filter.

@@ -40,21 +40,21 @@ private slots:
         QFETCH(bool, atEnd);
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二", "三"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.open();
         entries.moveBy(from - 1);
         QCOMPARE(entries.rowNumber(), from);
         entries.moveBy(rows);
         QCOMPARE(entries.rowNumber(), to);
         QCOMPARE(entries.atEnd(), atEnd);
-        QCOMPARE(entries.asText(QStringLiteral("标题")), (QStringList{"一", "二", "三"}[to - 1]));
+        QCOMPARE(entries.asText(entry::kTitle), (QStringList{"一", "二", "三"}[to - 1]));
     }
 
     void firstNextPriorAndTheEndFlag()
     {
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二", "三"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.open();
         QCOMPARE(entries.rowNumber(), 1);
         QVERIFY(!entries.atEnd());
@@ -62,7 +62,7 @@ private slots:
         // Walking forward until the end flag visits every row once.
         QStringList seen;
         for (entries.first(); !entries.atEnd(); entries.next())
-            seen << entries.asText(QStringLiteral("标题"));
+            seen << entries.asText(entry::kTitle);
         QCOMPARE(seen, (QStringList{"一", "二", "三"}));
         QCOMPARE(entries.rowNumber(), 3);
 
@@ -77,14 +77,14 @@ private slots:
         QVERIFY(!entries.atEnd());
         entries.next();
         entries.first();
-        QCOMPARE(entries.asText(QStringLiteral("标题")), QStringLiteral("一"));
+        QCOMPARE(entries.asText(entry::kTitle), QStringLiteral("一"));
     }
 
     void emptyViewHasNoRow()
     {
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一"}, 2);
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.setFilter(QStringLiteral("分组='1'"));
         entries.open();
         QCOMPARE(entries.rowCount(), 0);
@@ -96,15 +96,15 @@ private slots:
         entries.moveBy(3);
         QCOMPARE(entries.rowNumber(), -1);
         QVERIFY(entries.atEnd());
-        QCOMPARE(entries.asText(QStringLiteral("标题")), QString());
-        QCOMPARE(entries.asInteger(QStringLiteral("分组")), 0);
+        QCOMPARE(entries.asText(entry::kTitle), QString());
+        QCOMPARE(entries.asInteger(entry::kGroup), 0);
     }
 
     void insertStateHasNoRowNumber()
     {
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二", "三"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.open();
         entries.next();
         entries.insert();
@@ -123,13 +123,13 @@ private slots:
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二", "三"}, 1);
         notebook.addTitles({"四", "五"}, 2);
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.setFilter(QStringLiteral("分组='1'"));
         entries.open();
         entries.moveBy(2);
 
         entries.edit();
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("三改"));
+        entries.setValue(entry::kTitle, QStringLiteral("三改"));
         entries.setFilter(QStringLiteral("分组='1'"));
         QCOMPARE(entries.rowNumber(), 3);
         QCOMPARE(entries.state(), store::ViewState::Edit);
@@ -144,7 +144,7 @@ private slots:
         entries.next();
         entries.setFilter(QString());
         QCOMPARE(entries.rowNumber(), 1);
-        QCOMPARE(entries.asText(QStringLiteral("标题")), QStringLiteral("一"));
+        QCOMPARE(entries.asText(entry::kTitle), QStringLiteral("一"));
     }
 
     void reapplyFilterKeepsTheRowNumber_data()
@@ -162,17 +162,17 @@ private slots:
         QFETCH(QString, current);
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二", "三"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.setFilter(QStringLiteral("分组='1'"));
         entries.open();
         entries.moveBy(row - 1);
         entries.edit();
-        entries.setValue(QStringLiteral("分组"), 2);
+        entries.setValue(entry::kGroup, 2);
         entries.post();
         entries.reapplyFilter();
         QCOMPARE(entries.rowCount(), 2);
         QCOMPARE(entries.rowNumber(), after);
-        QCOMPARE(entries.asText(QStringLiteral("标题")), current);
+        QCOMPARE(entries.asText(entry::kTitle), current);
     }
 
     void locateFindsTheFirstMatchingRow_data()
@@ -193,7 +193,7 @@ private slots:
         QFETCH(int, row);
         ConnectedNotebook& notebook = *m_notebook;
         notebook.setGroups({{0, "全部"}, {5, "工作"}, {7, "家"}, {9, "工作"}});
-        store::TableView groups(notebook.connection, QStringLiteral("分组"));
+        store::TableView groups(notebook.connection, kGroupsTable);
         groups.open();
         groups.moveBy(3);
         QCOMPARE(groups.locate(column, value), row > 0);

@@ -43,20 +43,20 @@ private slots:
         QFETCH(QStringList, places);
         ConnectedNotebook& notebook = *m_notebook;
         fillEntries(notebook);
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.setSort(sort.isEmpty() ? QStringLiteral("标题 DESC") : QString());
         entries.open();
         entries.moveBy(3);
 
         entries.setSort(sort);
-        QCOMPARE(shownColumn(entries, QStringLiteral("内容")), places);
+        QCOMPARE(shownColumn(entries, entry::kText), places);
         QCOMPARE(entries.rowNumber(), 1);
-        QCOMPARE(entries.asText(QStringLiteral("内容")), places[0]);
+        QCOMPARE(entries.asText(entry::kText), places[0]);
 
         entries.close();
         entries.open();
         QCOMPARE(entries.sort(), sort);
-        QCOMPARE(shownColumn(entries, QStringLiteral("内容")), places);
+        QCOMPARE(shownColumn(entries, entry::kText), places);
 
         // A filter keeps the order among the rows it leaves.
         entries.setFilter(QStringLiteral("标题 like %a%"));
@@ -65,14 +65,14 @@ private slots:
             if (place == "2" || place == "4" || place == "6")
                 kept << place;
         }
-        QCOMPARE(shownColumn(entries, QStringLiteral("内容")), kept);
+        QCOMPARE(shownColumn(entries, entry::kText), kept);
     }
 
     void sameSortTextKeepsTheRow()
     {
         ConnectedNotebook& notebook = *m_notebook;
         fillEntries(notebook);
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.setSort(QStringLiteral("标题 ASC"));
         entries.open();
         entries.moveBy(4);
@@ -84,10 +84,10 @@ private slots:
     {
         ConnectedNotebook& notebook = *m_notebook;
         fillEntries(notebook);
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.open();
         entries.edit();
-        entries.setValue(QStringLiteral("标题"), QStringLiteral("Zebra"));
+        entries.setValue(entry::kTitle, QStringLiteral("Zebra"));
         entries.setSort(QStringLiteral("标题 ASC"));
         QCOMPARE(entries.state(), store::ViewState::Browse);
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT 标题 FROM 墨笺锦匣 WHERE 内容 = '1'")).toText(),
@@ -107,13 +107,13 @@ private slots:
         QFETCH(QString, sort);
         ConnectedNotebook& notebook = *m_notebook;
         fillEntries(notebook);
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.setSort(QStringLiteral("标题 DESC"));
         entries.open();
-        const QStringList before = shownColumn(entries, QStringLiteral("内容"));
+        const QStringList before = shownColumn(entries, entry::kText);
         QVERIFY_THROWS_EXCEPTION(store::DataError, entries.setSort(sort));
         QCOMPARE(entries.sort(), QStringLiteral("标题 DESC"));
-        QCOMPARE(shownColumn(entries, QStringLiteral("内容")), before);
+        QCOMPARE(shownColumn(entries, entry::kText), before);
     }
 };
 

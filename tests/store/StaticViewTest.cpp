@@ -41,7 +41,7 @@ private slots:
         QFETCH(QStringList, after);
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"一", "二", "三"});
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.open();
         entries.next();
 
@@ -56,17 +56,17 @@ private slots:
         } else if (source == "other connection") {
             notebook.exec(sql);
         } else {
-            store::TableView other(notebook.connection, QStringLiteral("墨笺锦匣"));
+            store::TableView other(notebook.connection, kEntriesTable);
             other.open();
-            QVERIFY(other.locate(QStringLiteral("标题"), QStringLiteral("二")));
+            QVERIFY(other.locate(entry::kTitle, QStringLiteral("二")));
             if (change == "update") {
                 other.edit();
-                other.setValue(QStringLiteral("标题"), QStringLiteral("二改"));
+                other.setValue(entry::kTitle, QStringLiteral("二改"));
                 other.post();
             } else if (change == "insert") {
                 other.append();
-                other.setValue(QStringLiteral("分组"), 1);
-                other.setValue(QStringLiteral("标题"), QStringLiteral("四"));
+                other.setValue(entry::kGroup, 1);
+                other.setValue(entry::kTitle, QStringLiteral("四"));
                 other.post();
             } else {
                 other.remove();
@@ -76,7 +76,7 @@ private slots:
 
         QCOMPARE(shownColumn(entries), (QStringList{"一", "二", "三"}));
         QCOMPARE(entries.rowNumber(), 2);
-        QCOMPARE(entries.asText(QStringLiteral("标题")), QStringLiteral("二"));
+        QCOMPARE(entries.asText(entry::kTitle), QStringLiteral("二"));
         entries.close();
         entries.open();
         QCOMPARE(shownColumn(entries), after);
@@ -93,7 +93,7 @@ private slots:
         notebook.addRow(3, 0, "甲abc", "");
         notebook.addRow(3, 0, "乙", "内容ABC");
         notebook.addRow(4, 0, "丙abc", "");
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
+        store::TableView entries(notebook.connection, kEntriesTable);
         entries.setFilter(QStringLiteral("筛选=true"));
         entries.open();
         QCOMPARE(shownColumn(entries), QStringList{"旧"});
@@ -105,7 +105,7 @@ private slots:
         query.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选=1 WHERE 分组=?1 and (标题 like ?2 or 内容 like ?2)"));
         QCOMPARE(query.execute({3, QStringLiteral("%abc%")}), 2);
         QCOMPARE(shownColumn(entries), QStringList{"旧"});
-        QVERIFY(entries.asBool(QStringLiteral("筛选")));
+        QVERIFY(entries.asBool(entry::kMark));
 
         entries.close();
         entries.open();
@@ -122,13 +122,13 @@ private slots:
         query.setConnection(&notebook.connection);
         query.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选=1; DELETE FROM 墨笺锦匣"));
         QVERIFY_THROWS_EXCEPTION(store::DataError, query.execute());
-        QCOMPARE(notebook.count(QStringLiteral("墨笺锦匣")), 2);
+        QCOMPARE(notebook.count(kEntriesTable), 2);
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 筛选")).toInteger(), 0);
 
         const QString text = QStringLiteral("x'); DELETE FROM 墨笺锦匣; --");
         query.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 内容 = ?1 WHERE 标题 = ?2"));
         QCOMPARE(query.execute({text, QStringLiteral("一")}), 1);
-        QCOMPARE(notebook.count(QStringLiteral("墨笺锦匣")), 2);
+        QCOMPARE(notebook.count(kEntriesTable), 2);
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT 内容 FROM 墨笺锦匣 WHERE 标题 = '一'")).toText(), text);
 
         query.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 不存在 = 1"));
@@ -142,9 +142,9 @@ private slots:
         ConnectedNotebook& notebook = *m_notebook;
         notebook.replaceEntries({"乙", "甲"}, 1);
         notebook.addTitles({"丙"}, 2);
-        store::TableView entries(notebook.connection, QStringLiteral("墨笺锦匣"));
-        store::TableView groups(notebook.connection, QStringLiteral("分组"));
-        store::TableView settings(notebook.connection, QStringLiteral("初始化"));
+        store::TableView entries(notebook.connection, kEntriesTable);
+        store::TableView groups(notebook.connection, kGroupsTable);
+        store::TableView settings(notebook.connection, kSettingsTable);
         entries.setFilter(QStringLiteral("分组='1'"));
         entries.setSort(QStringLiteral("标题 ASC"));
         for (store::TableView* view : {&entries, &groups, &settings})
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(entries.sort(), QStringLiteral("标题 ASC"));
         QCOMPARE(shownColumn(entries), (QStringList{"甲", "乙"}));
         QCOMPARE(settings.asInteger(QStringLiteral("W")), 878);
-        QCOMPARE(groups.asText(QStringLiteral("分组")), QStringLiteral("全部"));
+        QCOMPARE(groups.asText(group::kName), QStringLiteral("全部"));
     }
 };
 

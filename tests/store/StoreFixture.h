@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Connection.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 #include "store/Value.h"
 #include "support/TestNotebook.h"
@@ -12,6 +13,14 @@
 
 // Cells as columns of data-driven tests.
 Q_DECLARE_METATYPE(store::Value)
+
+// The tables and columns by their names in the store.
+using store::schema::kEntriesTable;
+using store::schema::kGroupsTable;
+using store::schema::kSettingsTable;
+using store::schema::kUsersTable;
+namespace entry = store::schema::entries;
+namespace group = store::schema::groups;
 
 // A fresh notebook with a connection of the program's side already made.
 // What the tests read back through the notebook's own second connection is
@@ -59,7 +68,7 @@ public:
 };
 
 // One column of every row the view shows, in its order, without moving it.
-inline QStringList shownColumn(const store::TableView& view, const QString& column = QStringLiteral("标题"))
+inline QStringList shownColumn(const store::TableView& view, const QString& column = entry::kTitle)
 {
     QStringList out;
     const int c = view.columnIndex(column);

@@ -1,0 +1,83 @@
+#include "store/GroupList.h"
+
+#include "store/Connection.h"
+#include "store/Schema.h"
+#include "store/Sqlite.h"
+#include "store/TableView.h"
+#include "store/WriteTogether.h"
+
+#include <array>
+
+namespace store {
+
+// The columns of a group.
+namespace column = schema::groups;
+
+std::optional<int> nextFreeGroupId(const std::vector<qint64>& ids)
+{
+    std::array<bool, kLastGroupId - kFirstGroupId + 1> used{};
+    for (const qint64 id : ids) {
+        if (id >= kFirstGroupId && id <= kLastGroupId)
+            used[std::size_t(id - kFirstGroupId)] = true;
+    }
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (!used[i])
+            return kFirstGroupId + int(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> nextFreeGroupId(Connection& connection)
+{
+    sqlite::Statement select(
+        connection.handle(),
+        QStringLiteral("SELECT %1 FROM %2").arg(sqlite::quoted(column::kId), sqlite::quoted(schema::kGroupsTable)));
+    std::vector<qint64> ids;
+    while (select.step())
+        ids.push_back(select.column(0).toInteger());
+    return nextFreeGroupId(ids);
+}
+
+std::optional<int> addGroup(TableView& groups, const QString& name)
+{
+    groups.settle();
+    std::optional<int> id;
+    writeTogether({&groups}, [&] {
+        id = nextFreeGroupId(*groups.connection());
+        if (!id)
+            return;
+        groups.append();
+        groups.setValue(column::kName, name);
+        groups.setValue(column::kId, *id);
+        groups.post();
+    });
+    return id;
+}
+
+void swapGroupWithRowAbove(TableView& groups, int lowerRow)
+{
+    groups.settle();
+    if (lowerRow < 2 || lowerRow > groups.rowCount())
+        return;
+    writeTogether({&groups}, [&] {
+        groups.goToRow(lowerRow);
+        const Value lowerId = groups.value(column::kId);
+        const Value lowerName = groups.value(column::kName);
+        groups.prior();
+        const Value upperId = groups.value(column::kId);
+        const Value upperName = groups.value(column::kName);
+
+        groups.edit();
+        groups.setValue(column::kId, lowerId);
+        groups.setValue(column::kName, lowerName);
+        groups.post();
+
+        groups.next();
+        groups.edit();
+        groups.setValue(column::kId, upperId);
+        groups.setValue(column::kName, upperName);
+        groups.post();
+    });
+}
+
+}  // namespace store

@@ -1,0 +1,86 @@
+#include "store/ViewRows.h"
+
+#include <algorithm>
+
+namespace store {
+
+void ViewRows::assign(std::vector<qint64> ids, std::vector<std::vector<Value>> columns)
+{
+    m_ids = std::move(ids);
+    m_columns = std::move(columns);
+    m_deleted.assign(m_ids.size(), false);
+    m_shown.clear();
+    m_position = -1;
+    m_atEnd = true;
+}
+
+void ViewRows::clear()
+{
+    assign({}, {});
+}
+
+void ViewRows::applyOrder(const Filter& filter, const SortOrder& sort)
+{
+    m_shown.clear();
+    for (std::size_t row = 0; row < m_ids.size(); ++row) {
+        if (!m_deleted[row] && filter.accepts(m_columns, row))
+            m_shown.push_back(int(row));
+    }
+    sort.apply(m_shown, m_columns);
+}
+
+void ViewRows::moveTo(int position, bool forward)
+{
+    const int size = shownCount();
+    if (size == 0) {
+        m_position = -1;
+        m_atEnd = true;
+        return;
+    }
+    m_atEnd = forward && position >= size;
+    m_position = std::clamp(position, 0, size - 1);
+}
+
+void ViewRows::returnTo(int position)
+{
+    m_position = m_shown.empty() ? -1 : std::min(position, shownCount() - 1);
+}
+
+int ViewRows::find(int column, const Value& wanted, bool numeric) const
+{
+    if (wanted.isNull())
+        return -1;
+    for (int position = 0; position < shownCount(); ++position) {
+        const Value& found = cell(rowAt(position), column);
+        if (!found.isNull() && (numeric ? found.toInteger() == wanted.toInteger() : found.toText() == wanted.toText()))
+            return position;
+    }
+    return -1;
+}
+
+void ViewRows::addShown(int position, qint64 id, const std::vector<Value>& cells)
+{
+    m_ids.push_back(id);
+    for (std::size_t c = 0; c < m_columns.size(); ++c)
+        m_columns[c].push_back(cells[c]);
+    m_deleted.push_back(false);
+    m_shown.insert(m_shown.begin() + position, int(m_ids.size()) - 1);
+    m_position = position;
+    m_atEnd = false;
+}
+
+void ViewRows::replace(int row, const std::vector<Value>& cells)
+{
+    for (std::size_t c = 0; c < m_columns.size(); ++c)
+        m_columns[c][std::size_t(row)] = cells[c];
+}
+
+void ViewRows::removeCurrent()
+{
+    m_deleted[std::size_t(currentRow())] = true;
+    m_shown.erase(m_shown.begin() + m_position);
+    m_position = m_shown.empty() ? -1 : std::min(m_position, shownCount() - 1);
+    m_atEnd = m_shown.empty();
+}
+
+}  // namespace store
