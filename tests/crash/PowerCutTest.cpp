@@ -112,7 +112,8 @@ QString check(TestNotebook& notebook, const NotebookModel& stored, const std::op
             return {};
         }
         if (state != stored.state())
-            return QStringLiteral("an operation that returned is not in the file: ") + state.differenceTo(stored.state());
+            return QStringLiteral("an operation that returned is not in the file: ")
+                 + state.differenceTo(stored.state());
         return QStringLiteral("the search marks are neither those stored nor those under way");
     } catch (const store::DataError& e) {
         return QStringLiteral("the file does not open: ") + e.message();
@@ -256,7 +257,8 @@ private:
                 work.connect();
                 r.cutWhileOpening = false;
                 if (!synchronous.isEmpty())
-                    store::sqlite::exec(work.connection().handle(), QStringLiteral("PRAGMA synchronous = ") + synchronous);
+                    store::sqlite::exec(work.connection().handle(),
+                                        QStringLiteral("PRAGMA synchronous = ") + synchronous);
                 while (!m_vfs->isCut())
                     work.step();
             } catch (const store::DataError& e) {

@@ -10,13 +10,16 @@
 // for a disk losing its power. While it is armed, every write, truncation and
 // sync of a database or journal file, and every deletion, is counted and told
 // to a SimulatedDisk. The real flushes are left out, armed or not: the disk
-// model decides what is durable. The power goes off during the change numbered `cutAt`, or
-// at cutNow(). The change under way is half made and fails: a write or a
-// truncation reaches the cache (the cut decides what of it reaches the
-// disk), a deletion is made without its folder flush, a sync makes nothing
-// durable. From then on every read, write, sync, deletion and open through
-// this VFS fails with an I/O error, so that nothing more reaches the files. Once the doomed connections are closed, restorePower()
-// writes to the real files what the disk holds after the cut.
+// model decides what is durable.
+//
+// The power goes off during the change numbered `cutAt`, or at cutNow(). The
+// change under way is half made and fails: a write or a truncation reaches
+// the cache (the cut decides what of it reaches the disk), a deletion is made
+// without its folder flush, a sync makes nothing durable. From then on every
+// read, write, sync, deletion and open through this VFS fails with an I/O
+// error, so that nothing more reaches the files. Once the doomed connections
+// are closed, restorePower() writes to the real files what the disk holds
+// after the cut.
 //
 // Disarmed, it passes everything else through unchanged. It offers no
 // shared memory and no memory-mapped reads (the store uses neither).

@@ -56,7 +56,7 @@ public:
 
     QString path(const QString& name) const
     {
-        return m_folder + (name == QLatin1String("db") ? QStringLiteral("/test.db") : QStringLiteral("/test.db-journal"));
+        return m_folder + QStringLiteral("/test.db") + (name == QLatin1String("db") ? "" : "-journal");
     }
 
     // Runs one step of a script: "open db", "write db 4096 B4096", "sync db",
@@ -212,7 +212,8 @@ private slots:
             m_vfs->restorePower(loss, m_rng);
             const QString content = contentOf(files.path("db"));
             QVERIFY2(oldOrNew.match(content).hasMatch() && runs(content).size() == 16384, qPrintable(content));
-            outcomes << (content == QLatin1String("A16384") ? "lost" : content == QLatin1String("B16384") ? "kept" : content);
+            const bool lost = content == QLatin1String("A16384"), kept = content == QLatin1String("B16384");
+            outcomes << (lost ? "lost" : kept ? "kept" : content);
         }
         if (loss == SimulatedDisk::Loss::Torn) {
             QVERIFY(!outcomes.contains("lost") && !outcomes.contains("kept"));
