@@ -1,4 +1,5 @@
 #include "NotebookState.h"
+#include "CrashSetup.h"
 #include "WriterProcess.h"
 
 #include "store/DataFile.h"
@@ -41,25 +42,12 @@ class KilledWriterTest : public QObject {
 private slots:
     void initTestCase()
     {
-        m_seed = qEnvironmentVariableIsSet("MJJX_CRASH_SEED") ? qEnvironmentVariable("MJJX_CRASH_SEED").toULongLong()
-                                                               : QRandomGenerator::system()->generate64();
-        qInfo("seed %llu (MJJX_CRASH_SEED=%llu repeats it)", m_seed, m_seed);
+        m_seed = crashSeed();
 
-        // The files, and every writer started from here, are keyed with a raw
-        // key: deriving the key from a password takes 100 to 200 ms per open
-        // in this build and has no part in what happens to a killed write.
-        m_hadPassword = qEnvironmentVariableIsSet("MJJX_DATA_PASSWORD");
-        m_password = qgetenv("MJJX_DATA_PASSWORD");
-        qputenv("MJJX_DATA_PASSWORD", "x'9c1f2e0b7d4a65381f0e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a6978'");
+        m_key = std::make_unique<RawKey>();
     }
 
-    void cleanupTestCase()
-    {
-        if (m_hadPassword)
-            qputenv("MJJX_DATA_PASSWORD", m_password);
-        else
-            qunsetenv("MJJX_DATA_PASSWORD");
-    }
+    void cleanupTestCase() { m_key.reset(); }
 
     void everyConfirmedWriteSurvivesTheKill() { killRepeatedly(QStringLiteral("churn"), 200); }
 
@@ -190,8 +178,7 @@ private:
     }
 
     quint64 m_seed = 0;
-    bool m_hadPassword = false;
-    QByteArray m_password;
+    std::unique_ptr<RawKey> m_key;
 };
 
 MJJX_TEST(KilledWriterTest)
