@@ -3,6 +3,7 @@
 #include "WriterProtocol.h"
 
 #include "store/EntrySearch.h"
+#include "store/GroupList.h"
 
 #include <stdexcept>
 
@@ -153,15 +154,7 @@ void StoreWorkload::swapGroups(NotebookModel& after)
     m_inFlight = after;
     m_lastOperation = QStringLiteral("swapping groups in rows %1 and %2").arg(lower - 1).arg(lower);
 
-    store::Transaction transaction(m_connection);
-    for (const int row : {lower - 1, lower}) {
-        m_groups.goToRow(row);
-        m_groups.edit();
-        m_groups.setValue(QStringLiteral("fz"), after.groups[row - 1].first);
-        m_groups.setValue(kGroup, after.groups[row - 1].second);
-        m_groups.post();
-    }
-    transaction.commit();
+    store::swapGroupWithRowAbove(m_groups, lower);
 }
 
 void StoreWorkload::postSettings(NotebookModel& after)
@@ -204,5 +197,5 @@ void StoreWorkload::markMatches(NotebookModel& after)
     m_inFlight = after;
     m_lastOperation = QStringLiteral("marking the matches of %1 in group %2").arg(word).arg(group);
 
-    store::entrysearch::markMatches(m_query, m_connection, group, word);
+    store::entrysearch::markMatches(m_query, m_entries, group, word);
 }
