@@ -21,17 +21,18 @@ using testsupport::openNotebookWindow;
 
 namespace {
 
+const QString kReportTitle = QStringLiteral("周报ABC");
 const QString kReport = QStringLiteral("Qt编程：写了abc与ABC，还有aBc。");
 // Where "abc" is in kReport, in any case.
 const QString kReportRanges = QStringLiteral("[7,10) [11,14) [17,20)");
 
-// Group 1 lists an entry whose text holds the word three times in three
-// letter cases, then one that holds it in its title only; group 2 one more
-// with the word in its text.
+// Group 1 lists an entry that holds the word in its title and three times,
+// in three letter cases, in its text, then one that holds it in its title
+// only; group 2 one more with the word in its text.
 void fillNotebook(TestNotebook& notebook)
 {
     notebook.setGroups({{0, QStringLiteral("全部")}, {1, QStringLiteral("工作")}, {2, QStringLiteral("生活")}});
-    notebook.addEntry(1, QStringLiteral("周报"), kReport);
+    notebook.addEntry(1, kReportTitle, kReport);
     notebook.addEntry(1, QStringLiteral("abc标题"), QStringLiteral("正文无关"));
     notebook.addEntry(2, QStringLiteral("y"), QStringLiteral("abc在内容里"));
     notebook.setSetting(QStringLiteral("分组"), 1);
@@ -75,6 +76,7 @@ private slots:
         QTest::newRow("group, both") << 1 << "综合" << kReportRanges;
         QTest::newRow("all, text") << 0 << "内容" << kReportRanges;
         QTest::newRow("all, both") << 0 << "综合" << kReportRanges;
+        // The shown entry holds the word in its text too.
         QTest::newRow("group, title") << 1 << "标题" << "";
         QTest::newRow("all, title") << 0 << "标题" << "";
     }
@@ -89,6 +91,7 @@ private slots:
         auto window = openNotebookWindow(notebook);
         search(*window, field, QStringLiteral("ABC"));
         DBMemo& memo = *window->DBMemo_nr;
+        QCOMPARE(memo.toPlainText(), kReport);
         QCOMPARE(rangesText(memo.searchHighlighter().occurrences()), ranges);
         QTRY_COMPARE(highlightedText(memo), ranges);
         if (!ranges.isEmpty())
@@ -96,7 +99,7 @@ private slots:
         // Display only: no edit, and the file holds what it held.
         QVERIFY(!window->ADOTable_mjjx.isEditing());
         QVERIFY(!memo.document()->isModified());
-        QCOMPARE(storedText(notebook, QStringLiteral("周报")), kReport);
+        QCOMPARE(storedText(notebook, kReportTitle), kReport);
     }
 
     // F3 is the window's: it works wherever the focus is, and leaves it there.
@@ -129,7 +132,7 @@ private slots:
         QCOMPARE(selectionText(memo), QStringLiteral("[11,14)"));
         QCOMPARE(QApplication::focusWidget(), target);
         QVERIFY(!window->ADOTable_mjjx.isEditing());
-        QCOMPARE(storedText(notebook, QStringLiteral("周报")), kReport);
+        QCOMPARE(storedText(notebook, kReportTitle), kReport);
     }
 
     void anEntryWithoutAnOccurrenceHasNothingToGoTo()
@@ -138,7 +141,7 @@ private slots:
         fillNotebook(notebook);
         auto window = openNotebookWindow(notebook);
         search(*window, QStringLiteral("综合"), QStringLiteral("abc"));
-        QCOMPARE(gridTitles(*window), (QStringList{"周报", "abc标题"}));
+        QCOMPARE(gridTitles(*window), (QStringList{kReportTitle, "abc标题"}));
         window->DBGrid_bg->setFocus();
         QTest::keyClick(window->DBGrid_bg, Qt::Key_Down);
         const DBMemo& memo = *window->DBMemo_nr;
@@ -207,7 +210,7 @@ private slots:
         // Typing works as ever: what is stored is exactly what was typed.
         QVERIFY(window->ADOTable_mjjx.isEditing());
         QTest::keyClick(&memo, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(storedText(notebook, QStringLiteral("周报")), QStringLiteral("Qt编程：写了abc与AxBC，还有aBc。再加ABC"));
+        QCOMPARE(storedText(notebook, kReportTitle), QStringLiteral("Qt编程：写了abc与AxBC，还有aBc。再加ABC"));
     }
 
     void movingToAnEntryBringsItsFirstOccurrenceIntoView()
@@ -219,7 +222,7 @@ private slots:
                               QStringLiteral("\n后面的一行").repeated(400));
         auto window = openNotebookWindow(notebook);
         search(*window, QStringLiteral("内容"), QStringLiteral("abc"));
-        QCOMPARE(gridTitles(*window), (QStringList{"周报", "长文"}));
+        QCOMPARE(gridTitles(*window), (QStringList{kReportTitle, "长文"}));
         DBMemo& memo = *window->DBMemo_nr;
         QCOMPARE(memo.verticalScrollBar()->value(), 0);
         window->DBGrid_bg->setFocus();
@@ -248,7 +251,7 @@ private slots:
         memo.setTextCursor(cursor);
         testsupport::typeText(&memo, QStringLiteral("!"));
         QTest::keyClick(&memo, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(gridTitles(*window), QStringList{"周报"});
+        QCOMPARE(gridTitles(*window), QStringList{kReportTitle});
         QTRY_COMPARE(highlightedText(memo), QStringLiteral("[2,4)"));
     }
 };

@@ -100,11 +100,14 @@ private slots:
         QTest::newRow("kelvin sign") << "kA";
         QTest::newRow("over a line end") << "a\nb";
         QTest::newRow("repeated letter") << "aaa";
+        // What a surrogate cut off from its pair reads as: a window of the
+        // text must never cut a pair.
+        QTest::newRow("question mark") << "?";
     }
     void editsKeepTheOccurrencesOfAFreshSearch()
     {
         QFETCH(QString, needle);
-        const QStringList pieces = {"a", "A", "b", "B", "中", "😀", "\n", "k", "\u212A", "aB", "a中", "😀a", "xyz"};
+        const QStringList pieces = {"a", "A", "b", "B", "中", "😀", "\n", "k", "\u212A", "aB", "a中", "😀a", "xyz", "?"};
         QRandomGenerator random(20240611);
         Editor e(QStringLiteral("aB中😀a\nkA"));
         e.highlighter->setSearchText(needle);
