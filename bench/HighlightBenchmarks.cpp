@@ -35,7 +35,8 @@ const Entry& bigEntry()
         Entry e;
         QStringList lines;
         for (int line = 0; e.bytes < kEntryBytes; ++line) {
-            QString text = QStringLiteral("第%1行：今天整理了会议记录和读书笔记，顺便看了 Qt 的文档与 examples。").arg(line);
+            QString text =
+                QStringLiteral("第%1行：今天整理了会议记录和读书笔记，顺便看了 Qt 的文档与 examples。").arg(line);
             if (line % 8 == 0)
                 text.insert(text.size() / 2, QString::fromLatin1(kForms[(line / 8) % 4]));
             e.bytes += int(text.toUtf8().size()) + 1;

@@ -110,8 +110,9 @@ void SearchHighlighter::followEdit(int position, int removed, int added)
     const int shift = added - removed;
 
     // Before the window, and after it (in the old positions).
-    const auto keptBefore = std::partition_point(m_occurrences.begin(), m_occurrences.end(),
-                                                 [&](const TextRange& r) { return r.begin < from && r.end <= position; });
+    const auto keptBefore = std::partition_point(m_occurrences.begin(), m_occurrences.end(), [&](const TextRange& r) {
+        return r.begin < from && r.end <= position;
+    });
     const auto keptAfter = std::partition_point(keptBefore, m_occurrences.end(), [&](const TextRange& r) {
         return !(r.begin >= position + removed && r.end + shift > to);
     });

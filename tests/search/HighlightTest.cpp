@@ -210,7 +210,8 @@ private slots:
         // Typing works as ever: what is stored is exactly what was typed.
         QVERIFY(window->ADOTable_mjjx.isEditing());
         QTest::keyClick(&memo, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(storedText(notebook, kReportTitle), QStringLiteral("Qt编程：写了abc与AxBC，还有aBc。再加ABC"));
+        QCOMPARE(storedText(notebook, kReportTitle),
+                 QStringLiteral("Qt编程：写了abc与AxBC，还有aBc。再加ABC"));
     }
 
     void movingToAnEntryBringsItsFirstOccurrenceIntoView()

@@ -107,7 +107,8 @@ private slots:
     void editsKeepTheOccurrencesOfAFreshSearch()
     {
         QFETCH(QString, needle);
-        const QStringList pieces = {"a", "A", "b", "B", "中", "😀", "\n", "k", "\u212A", "aB", "a中", "😀a", "xyz", "?"};
+        const QStringList pieces = {"a", "A", "b", "B", "中", "😀", "\n", "k", "\u212A",
+                                    "aB", "a中", "😀a", "xyz", "?"};
         QRandomGenerator random(20240611);
         Editor e(QStringLiteral("aB中😀a\nkA"));
         e.highlighter->setSearchText(needle);
@@ -241,8 +242,9 @@ private slots:
 
     void revealingBringsAFarOccurrenceOnScreen()
     {
-        Editor e(QStringLiteral("填充\n").repeated(500) + QStringLiteral("在这里abc") + QStringLiteral("\n填充").repeated(500),
-                 {300, 200});
+        const QString text =
+            QStringLiteral("填充\n").repeated(500) + QStringLiteral("在这里abc") + QStringLiteral("\n填充").repeated(500);
+        Editor e(text, {300, 200});
         e.highlighter->setSearchText(QStringLiteral("ABC"));
         e.highlighter->revealFirst();
         const int begin = e.highlighter->occurrences().front().begin;
