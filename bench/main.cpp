@@ -1,10 +1,14 @@
-// The benchmark of 墨笺锦匣's store, searches and compaction:
+// The benchmark of 墨笺锦匣's store, searches, compaction and the editor's
+// search highlights:
 //   mjjx-bench [--notebook=<data file>] [Google Benchmark options]
 // Generates the notebook on first use (kept in the build folder), runs every
 // measurement once and prints a summary of the figures against their floors.
+// The editor's benchmarks need no notebook: a filter that selects only them
+// (--benchmark_filter=highlight...) neither generates nor opens one.
 
 #include "BenchNotebook.h"
 #include "CompactionBenchmark.h"
+#include "HighlightBenchmarks.h"
 #include "ProcessMemory.h"
 #include "SearchBenchmarks.h"
 #include "Session.h"
@@ -15,18 +19,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);  // the memory probe is started as a process of its own
-    if (argc == 3 && std::strcmp(argv[1], "--memory-probe") == 0)
+    // The memory probe is started as a process of its own, without widgets.
+    if (argc == 3 && std::strcmp(argv[1], "--memory-probe") == 0) {
+        QCoreApplication app(argc, argv);
         return bench::runMemoryProbe(QString::fromLocal8Bit(argv[2]));
+    }
+    // The editor's benchmarks paint a real editor; they need no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
 
     QString notebook = QStringLiteral(MJJX_BENCH_NOTEBOOK);
     std::vector<char*> args;
@@ -42,16 +54,23 @@ int main(int argc, char** argv)
         return 2;
 
     try {
-        bench::ensureNotebook(notebook);
-        bench::Session session(notebook);
-        bench::registerStoreBenchmarks(session);
-        bench::registerSearchBenchmarks(session);
-        bench::registerCompactionBenchmark(session);
+        bench::registerHighlightBenchmarks();
+        std::optional<bench::Session> session;
+        if (!bench::selectsOnlyHighlightBenchmarks(benchmark::GetBenchmarkFilter())) {
+            bench::ensureNotebook(notebook);
+            session.emplace(notebook);
+            bench::registerStoreBenchmarks(*session);
+            bench::registerSearchBenchmarks(*session);
+            bench::registerCompactionBenchmark(*session);
+        }
         bench::SummaryReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        bench::printSummary(std::cout, reporter, session);
-        bench::printSearchSummary(std::cout, reporter);
-        bench::printCompactionSummary(std::cout, reporter);
+        if (session) {
+            bench::printSummary(std::cout, reporter, *session);
+            bench::printSearchSummary(std::cout, reporter);
+            bench::printCompactionSummary(std::cout, reporter);
+        }
+        bench::printHighlightSummary(std::cout, reporter);
     } catch (const store::DataError& e) {
         std::fprintf(stderr, "mjjx-bench: %s\n", e.message().toLocal8Bit().constData());
         return 1;

@@ -5,6 +5,8 @@
 # 330 MB) and a copy with half the entries deleted in build-bench/bench; later
 # runs reuse them. Extra arguments go to Google Benchmark, e.g.
 #   scripts/bench.sh --benchmark_filter=like
+#   scripts/bench.sh --benchmark_filter=highlight   (the editor's search
+#   highlights alone, which need no notebook)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"

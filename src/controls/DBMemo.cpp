@@ -1,5 +1,7 @@
 #include "controls/DBMemo.h"
 
+#include "controls/SearchHighlighter.h"
+
 #include <QInputMethodEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -8,7 +10,8 @@
 
 DBMemo::DBMemo(QWidget* parent)
     : QPlainTextEdit(parent),
-      m_binding([this] { return toPlainText(); }, [this](const QString& text) { showValue(text); })
+      m_binding([this] { return toPlainText(); }, [this](const QString& text) { showValue(text); }),
+      m_highlighter(new SearchHighlighter(this))
 {
     // The selection is shown only while the editor has the focus (select-all
     // from elsewhere selects without showing it).
@@ -32,6 +35,7 @@ void DBMemo::showValue(const QString& text)
     m_showing = true;
     setPlainText(text);
     m_showing = false;
+    m_highlighter->revealFirst();
 }
 
 void DBMemo::focusOutEvent(QFocusEvent* event)

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class SearchHighlighter;
+
 // A multi-line editor bound to a text column. Typing puts the view into edit
 // state; the text goes into the row when the view posts or the editor loses
 // the focus. Text composed with an input method counts as typed once it is
@@ -18,6 +20,9 @@ public:
     void setDataSource(store::DataSource* source) { m_binding.setDataSource(source); }
     void setDataField(const QString& field) { m_binding.setField(field); }
     FieldBinding& binding() { return m_binding; }
+    // The occurrences of a search text in the shown text; the first one is
+    // brought into view whenever another row's text is shown.
+    SearchHighlighter& searchHighlighter() { return *m_highlighter; }
 
 signals:
     void doubleClicked();
@@ -45,4 +50,5 @@ private:
     FieldBinding m_binding;
     bool m_showing = false;
     std::optional<Composition> m_composition;
+    SearchHighlighter* m_highlighter;
 };

@@ -198,12 +198,11 @@ std::optional<std::size_t> TextFinder::matchBackward(std::string_view hay, std::
     return pos;
 }
 
-std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_t from) const
+template <typename OnHit>
+void TextFinder::forEachHit(std::string_view hay, std::size_t from, OnHit&& onHit) const
 {
-    if (m_folded.empty())
-        return from <= hay.size() ? std::optional<Hit>(Hit{from, from}) : std::nullopt;
     if (from >= hay.size())
-        return std::nullopt;
+        return;
 
     if (!m_anchor.empty()) {
         for (std::size_t a = hay.find(m_anchor, from); a != std::string_view::npos;
@@ -211,14 +210,17 @@ std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_
             const auto begin = matchBackward(hay, a, m_anchorFrom);
             if (!begin || *begin < from)
                 continue;
-            if (const auto end = matchForward(hay, a + m_anchor.size(), m_anchorTo, m_folded.size()))
-                return Hit{*begin, *end};
+            if (const auto end = matchForward(hay, a + m_anchor.size(), m_anchorTo, m_folded.size())) {
+                if (!onHit(Hit{*begin, *end}))
+                    return;
+            }
         }
-        return std::nullopt;
+        return;
     }
 
     // Every character has case: look for each way of writing the first one,
-    // nearest first.
+    // nearest first. Each way's next place is kept, so that a long run of
+    // hits never searches the same bytes twice.
     const char* base = hay.data();
     const std::size_t n = hay.size();
     // A character has at most a handful of case forms; no allocation per call.
@@ -233,11 +235,37 @@ std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_
         const auto nearest = std::min_element(next.begin(), next.begin() + m_leadBytes.size());
         const std::size_t pos = *nearest;
         if (pos >= n)
-            return std::nullopt;
-        if (const auto end = matchForward(hay, pos, 0, m_folded.size()))
-            return Hit{pos, *end};
+            return;
+        if (const auto end = matchForward(hay, pos, 0, m_folded.size())) {
+            if (!onHit(Hit{pos, *end}))
+                return;
+        }
         seek(std::size_t(nearest - next.begin()), pos + 1);
     }
+}
+
+std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_t from) const
+{
+    if (m_folded.empty())
+        return from <= hay.size() ? std::optional<Hit>(Hit{from, from}) : std::nullopt;
+    std::optional<Hit> first;
+    forEachHit(hay, from, [&](Hit hit) {
+        first = hit;
+        return false;
+    });
+    return first;
+}
+
+std::vector<TextFinder::Hit> TextFinder::findAll(std::string_view hay) const
+{
+    std::vector<Hit> hits;
+    if (m_folded.empty())
+        return hits;
+    forEachHit(hay, 0, [&](Hit hit) {
+        hits.push_back(hit);
+        return true;
+    });
+    return hits;
 }
 
 LikePattern LikePattern::fromSql(const QString& pattern, std::optional<QChar> escape)

@@ -28,8 +28,16 @@ public:
     };
     // The first hit that starts at or after `from`.
     std::optional<Hit> find(std::string_view haystack, std::size_t from = 0) const;
+    // Every hit, in order, overlapping ones included: one for each place
+    // where the text starts (none for an empty text). One pass over the
+    // haystack, however many hits.
+    std::vector<Hit> findAll(std::string_view haystack) const;
 
 private:
+    // Calls `onHit` with each hit that starts at or after `from`, in order,
+    // for as long as it returns true.
+    template <typename OnHit>
+    void forEachHit(std::string_view hay, std::size_t from, OnHit&& onHit) const;
     std::optional<std::size_t> matchForward(std::string_view hay, std::size_t pos, std::size_t unitFrom,
                                             std::size_t unitTo) const;
     std::optional<std::size_t> matchBackward(std::string_view hay, std::size_t pos,

@@ -79,6 +79,8 @@ void TForm_mjjx::connectHandlers()
     connect(Button_bc, &QPushButton::clicked, this, &TForm_mjjx::Button_bcClick);
     connect(menu_bc, &QAction::triggered, this, &TForm_mjjx::menu_bcClick);
     connect(menu_qx, &QAction::triggered, this, &TForm_mjjx::menu_qxClick);
+    connect(menu_xyg, &QAction::triggered, this, &TForm_mjjx::menu_xygClick);
+    connect(menu_shyg, &QAction::triggered, this, &TForm_mjjx::menu_shygClick);
     connect(DBMemo_nr, &DBMemo::doubleClicked, this, &TForm_mjjx::DBMemo_nrDblClick);
     connect(DBEdit_ssnr, &DBEdit::doubleClicked, this, &TForm_mjjx::DBEdit_ssnrDblClick);
     connect(DBLookupComboBox_zhdfz, &DBLookupComboBox::clicked, this, &TForm_mjjx::DBLookupComboBox_zhdfzClick);

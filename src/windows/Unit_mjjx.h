@@ -79,6 +79,8 @@ public:
     QMenu* menu;
     QAction* menu_bc;
     QAction* menu_qx;
+    QAction* menu_xyg;
+    QAction* menu_shyg;
 
     // True while the list was made by the group filter; false after a search
     // with a text. Adding an entry is refused while it is false.
@@ -112,6 +114,8 @@ public:
     void DBEdit_ssnrKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void shaixuan();
     void ADOTable_mjjxAfterPost();
+    void menu_xygClick();
+    void menu_shygClick();
 
     // View settings.
     void Button_ztClick();

@@ -106,7 +106,7 @@ void TForm_mjjx::createControls()
     for (DBLookupComboBox* selector : {DBLookupComboBox_fz, DBLookupComboBox_zhdfz})
         selector->setDropDownRows(32);
 
-    // The menu is never seen; it carries the two shortcuts, which work
+    // The menu is never seen; it carries the shortcuts, which work
     // whichever control of the window has the focus.
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
@@ -120,8 +120,17 @@ void TForm_mjjx::createControls()
     menu_qx = menu->addAction(QStringLiteral("全选"));
     menu_qx->setObjectName(QStringLiteral("menu_qx"));
     menu_qx->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    // The next and the previous occurrence of the search text in the editor.
+    menu_xyg = menu->addAction(QStringLiteral("下一个"));
+    menu_xyg->setObjectName(QStringLiteral("menu_xyg"));
+    menu_xyg->setShortcut(QKeySequence(Qt::Key_F3));
+    menu_shyg = menu->addAction(QStringLiteral("上一个"));
+    menu_shyg->setObjectName(QStringLiteral("menu_shyg"));
+    menu_shyg->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     addAction(menu_bc);
     addAction(menu_qx);
+    addAction(menu_xyg);
+    addAction(menu_shyg);
 
     QWidget* order[] = {DBLookupComboBox_fz, Button_zj, Button_shch, Button_bc, CheckBox_hh, CheckBox_qm,
                         Button_fz, Button_zt, Button_ys, Button_yh, Button_mm, Button_gy, Button_tch,

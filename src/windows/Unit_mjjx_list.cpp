@@ -3,6 +3,8 @@
 
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
+#include "controls/DBMemo.h"
+#include "controls/SearchHighlighter.h"
 #include "store/EntrySearch.h"
 #include "windows/Unit_mjjx.h"
 
@@ -20,6 +22,8 @@ void TForm_mjjx::DBLookupComboBox_fzClick()
         ADOTable_mjjx.setFilter(store::entrysearch::groupFilter(ADOTable_fz.asInteger(QStringLiteral("fz"))));
     else
         ADOTable_mjjx.setFilter(QString());
+    // The list is no search result any more.
+    DBMemo_nr->searchHighlighter().setSearchText(QString());
 }
 
 void TForm_mjjx::shuaxin()

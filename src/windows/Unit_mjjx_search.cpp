@@ -1,11 +1,14 @@
 // The search: in the shown group or among all entries, by title, text or
 // both. The combined search inside a group marks its matches in the table
 // with two statements and lists the marked rows; while that list is shown,
-// every post renews the marks, so the list follows the user's edits.
+// every post renews the marks, so the list follows the user's edits. A
+// search of the texts shows, in the editor, where its text occurs.
 
 #include "controls/DBComboBox.h"
 #include "controls/DBEdit.h"
 #include "controls/DBLookupComboBox.h"
+#include "controls/DBMemo.h"
+#include "controls/SearchHighlighter.h"
 #include "store/EntrySearch.h"
 #include "store/Schema.h"
 #include "windows/Unit_mjjx.h"
@@ -14,6 +17,7 @@ using namespace store::entrysearch;
 
 namespace {
 
+const QString kTextField = QStringLiteral("内容");
 const QString kBothFields = QStringLiteral("综合");
 
 }  // namespace
@@ -42,6 +46,10 @@ void TForm_mjjx::DBEdit_ssnrClick()
         filter = titleOrTextContainsFilter(text);
     }
     ADOTable_mjjx.setFilter(filter);
+
+    SearchHighlighter& highlighter = DBMemo_nr->searchHighlighter();
+    highlighter.setSearchText(field == kTextField || field == kBothFields ? text : QString());
+    highlighter.revealFirst();
 }
 
 void TForm_mjjx::DBEdit_ssnrKeyDown(int key, Qt::KeyboardModifiers)
@@ -61,9 +69,21 @@ void TForm_mjjx::ADOTable_mjjxAfterPost()
         return;
     const int offset = ADOTable_mjjx.rowNumber() - 1;
     const QString sort = ADOTable_mjjx.sort();
+    // The list now follows the text in the box, and so do the highlights.
+    DBMemo_nr->searchHighlighter().setSearchText(DBEdit_ssnr->text());
     shaixuan();
     ADOTable_mjjx.setSort(sort);
     shuaxin();
     ADOTable_mjjx.first();
     ADOTable_mjjx.moveBy(offset);
+}
+
+void TForm_mjjx::menu_xygClick()
+{
+    DBMemo_nr->searchHighlighter().selectNext();
+}
+
+void TForm_mjjx::menu_shygClick()
+{
+    DBMemo_nr->searchHighlighter().selectPrevious();
 }
