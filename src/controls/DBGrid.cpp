@@ -1,6 +1,7 @@
 #include "controls/DBGrid.h"
 
 #include "controls/DBGridCellDelegate.h"
+#include "controls/ErrorBoundary.h"
 #include "controls/ViewTableModel.h"
 #include "store/TableView.h"
 
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ DBGrid::DBGrid(QWidget* parent)
     setModel(m_model);
     setItemDelegate(m_delegate);
     connect(m_model, &ViewTableModel::viewMoved, this, &DBGrid::followView);
-    connect(m_delegate, &DBGridCellDelegate::firstEdit, this, &DBGrid::startRowEdit);
+    connect(m_delegate, &DBGridCellDelegate::firstEdit, this, [this] { boundary::run([this] { startRowEdit(); }); });
     m_model->setCollectPending([this] { writeEditor(); });
 
     setSelectionBehavior(SelectRows);
@@ -51,7 +53,9 @@ DBGrid::DBGrid(QWidget* parent)
     indicator->setHighlightSections(false);
     applyRowHeight();
 
-    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        boundary::run([&] { focusChanged(old, now); });
+    });
 }
 
 DBGrid::~DBGrid()
@@ -177,7 +181,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         return;
     store::TableView* view = openView();
     if (view && current.row() != view->displayCurrentRow())
-        moveViewTo(current.row());
+        boundary::run([&] { moveViewTo(current.row()); });
 }
 
 // The user chose another row: the view goes there, settling its pending edit
@@ -185,23 +189,19 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 void DBGrid::moveViewTo(int displayRow)
 {
     store::TableView* view = openView();
-    QScopedValueRollback<bool> following(m_following, true);
-    try {
-        if (view->state() == store::ViewState::Insert && displayRow > view->displayCurrentRow()) {
-            // The chosen row stands after the new row, whose fate decides its
-            // number: dropped, the rows close up; stored, it stays one row on.
-            const int count = view->displayRowCount();
-            view->goToRow(displayRow);
-            if (view->isOpen() && view->displayRowCount() == count)
-                view->goToRow(displayRow + 1);
-        } else {
+    const QScopedValueRollback following(m_following, true);
+    // Also after a failure: the grid shows the row the view stayed on.
+    const auto followAfterwards = qScopeGuard([this] { followView(); });
+    if (view->state() == store::ViewState::Insert && displayRow > view->displayCurrentRow()) {
+        // The chosen row stands after the new row, whose fate decides its
+        // number: dropped, the rows close up; stored, it stays one row on.
+        const int count = view->displayRowCount();
+        view->goToRow(displayRow);
+        if (view->isOpen() && view->displayRowCount() == count)
             view->goToRow(displayRow + 1);
-        }
-    } catch (...) {
-        followView();
-        throw;
+    } else {
+        view->goToRow(displayRow + 1);
     }
-    followView();
 }
 
 void DBGrid::setSelection(const QRect&, QItemSelectionModel::SelectionFlags)
@@ -227,6 +227,16 @@ void DBGrid::keyboardSearch(const QString&)
 
 void DBGrid::keyPressEvent(QKeyEvent* event)
 {
+    // An error ends the key: it goes no further than here.
+    bool handled = true;
+    boundary::run([&] { handled = handleKey(event); });
+    if (!handled)
+        QTableView::keyPressEvent(event);
+}
+
+// The grid's own keys; false for a key the table view handles as usual.
+bool DBGrid::handleKey(QKeyEvent* event)
+{
     store::TableView* view = openView();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool plain = modifiers == Qt::NoModifier;
@@ -235,48 +245,48 @@ void DBGrid::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Tab:
             if (plain) {
                 moveDown();
-                return;
+                return true;
             }
             break;
         case Qt::Key_Backtab:
             moveUp();
-            return;
+            return true;
         case Qt::Key_Down:
             if (plain) {
                 moveDown();
-                return;
+                return true;
             }
             break;
         case Qt::Key_Insert:
             if (plain) {
                 view->insert();
-                return;
+                return true;
             }
             break;
         case Qt::Key_Delete:
             if (modifiers == Qt::ControlModifier) {
                 confirmDelete();
-                return;
+                return true;
             }
             break;
         case Qt::Key_Escape:
             if (plain && state() != EditingState && view->isEditing()) {
                 view->cancel();
-                return;
+                return true;
             }
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (plain && state() != EditingState && currentIndex().isValid()) {
                 edit(currentIndex());
-                return;
+                return true;
             }
             break;
         default:
             break;
         }
     }
-    QTableView::keyPressEvent(event);
+    return false;
 }
 
 // Down or Tab: the next row; past the last row a new one, unless the last row
@@ -313,16 +323,27 @@ void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     const bool next = hint == QAbstractItemDelegate::EditNextItem;
     const bool previous = hint == QAbstractItemDelegate::EditPreviousItem;
     QTableView::closeEditor(editor, next || previous ? QAbstractItemDelegate::NoHint : hint);
-    if (next)
-        moveDown();
-    else if (previous)
-        moveUp();
+    boundary::run([&] {
+        if (next)
+            moveDown();
+        else if (previous)
+            moveUp();
+    });
+}
+
+// The toolkit's call, e.g. when Enter or the focus leaves the cell editor.
+void DBGrid::commitData(QWidget* editor)
+{
+    QTableView::commitData(editor);
+    boundary::run([this] { m_delegate->raiseFailure(); });
 }
 
 void DBGrid::writeEditor()
 {
-    if (m_delegate->isPending())
-        commitData(m_delegate->editor());
+    if (!m_delegate->isPending())
+        return;
+    QTableView::commitData(m_delegate->editor());
+    m_delegate->raiseFailure();
 }
 
 // The rows change under the editor after the view has settled: whatever it
