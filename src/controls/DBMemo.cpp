@@ -27,8 +27,10 @@ void DBMemo::showValue(const QString& text)
     if (text == toPlainText())
         return;
     m_composition.forget();
-    const QScopedValueRollback showing(m_showing, true);
-    setPlainText(text);
+    {
+        const QScopedValueRollback showing(m_showing, true);
+        setPlainText(text);
+    }
 }
 
 void DBMemo::focusOutEvent(QFocusEvent* event)
