@@ -1,9 +1,8 @@
 // 墨笺锦匣: a notebook of short entries in named groups, kept in one encrypted
 // data file beside the program.
 
-#include "store/DataError.h"
+#include "controls/ErrorBoundary.h"
 #include "windows/Application.h"
-#include "windows/ErrorBox.h"
 #include "windows/Unit_dl.h"
 #include "windows/Unit_mjjx.h"
 
@@ -37,16 +36,16 @@ int main(int argc, char** argv)
     Application app(argc, argv);
 
     TForm_mjjx Form_mjjx(QCoreApplication::applicationFilePath());
-    try {
+    const bool started = boundary::run([&] {
         Form_mjjx.FormCreate();
-    } catch (const store::DataError& error) {
-        // Without its data file the notebook has nothing to show.
-        errorbox::show(error.message());
+        // The login window shows the notebook at once when no password is
+        // set, otherwise when the right one is typed; giving up ends the
+        // program without saving anything. It frees itself.
+        new TForm_dl(Form_mjjx.ADOTable_yhb, &Form_mjjx);
+    });
+    // Without its data file (or its user) the notebook has nothing to show;
+    // the error box has said why.
+    if (!started)
         return 1;
-    }
-    // The login window shows the notebook at once when no password is set,
-    // otherwise when the right one is typed; giving up ends the program
-    // without saving anything. It frees itself.
-    new TForm_dl(Form_mjjx.ADOTable_yhb, &Form_mjjx);
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "controls/DBComboBox.h"
 
+#include "controls/ErrorBoundary.h"
+
 #include <QAbstractItemModel>
 
 DBComboBox::DBComboBox(QWidget* parent)
@@ -7,7 +9,7 @@ DBComboBox::DBComboBox(QWidget* parent)
       m_binding([this] { return text(); }, [this](const QString& value) { showValue(value); })
 {
     // Every choice of the user, also one of the item already shown.
-    connect(this, &QComboBox::activated, this, [this] { m_binding.userEdited(); });
+    connect(this, &QComboBox::activated, this, [this] { boundary::run([this] { m_binding.userEdited(); }); });
     // The list makes its first item current when items arrive in an empty
     // list; the stored value decides what is shown, not the order of set-up.
     QAbstractItemModel* items = model();
@@ -31,12 +33,14 @@ void DBComboBox::showValue(const QString& value)
 
 void DBComboBox::itemsChanged()
 {
-    if (!m_binding.isPending())
-        showValue(m_binding.fieldText());
+    boundary::run([this] {
+        if (!m_binding.isPending())
+            showValue(m_binding.fieldText());
+    });
 }
 
 void DBComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    m_binding.updateRecord();
+    boundary::run([this] { m_binding.updateRecord(); });
 }

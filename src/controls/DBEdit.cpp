@@ -1,5 +1,7 @@
 #include "controls/DBEdit.h"
 
+#include "controls/ErrorBoundary.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -9,7 +11,7 @@ DBEdit::DBEdit(QWidget* parent)
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (!m_composition.isComposing())
-            m_binding.userEdited();
+            boundary::run([this] { m_binding.userEdited(); });
     });
 }
 
@@ -24,20 +26,25 @@ void DBEdit::showValue(const QString& value)
 void DBEdit::keyPressEvent(QKeyEvent* event)
 {
     m_composition.forget();
-    emit keyDown(event->key(), event->modifiers());
-    if (event->key() == Qt::Key_Escape && m_binding.isPending()) {
-        m_binding.reset();
-        selectAll();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+    bool passOn = false;
+    boundary::run([&] {
+        emit keyDown(event->key(), event->modifiers());
+        if (event->key() == Qt::Key_Escape && m_binding.isPending()) {
+            m_binding.reset();
+            selectAll();
+            return;
+        }
+        passOn = true;
+    });
+    if (passOn)
+        QLineEdit::keyPressEvent(event);
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     m_composition.giveUp();
-    m_binding.updateRecord();
+    boundary::run([this] { m_binding.updateRecord(); });
 }
 
 void DBEdit::inputMethodEvent(QInputMethodEvent* event)
@@ -49,11 +56,11 @@ void DBEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+        boundary::run([this] { emit clicked(); });
 }
 
 void DBEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QLineEdit::mouseDoubleClickEvent(event);
-    emit doubleClicked();
+    boundary::run([this] { emit doubleClicked(); });
 }

@@ -1,14 +1,14 @@
 #include "controls/DBGrid.h"
 
 #include "controls/DBGridCellDelegate.h"
+#include "controls/ErrorBoundary.h"
 #include "controls/ViewTableModel.h"
 #include "store/TableView.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -24,7 +24,7 @@ DBGrid::DBGrid(QWidget* parent)
     setModel(m_model);
     setItemDelegate(m_delegate);
     connect(m_model, &ViewTableModel::viewMoved, this, &DBGrid::followView);
-    connect(m_delegate, &DBGridCellDelegate::firstEdit, this, &DBGrid::startRowEdit);
+    connect(m_delegate, &DBGridCellDelegate::firstEdit, this, [this] { boundary::run([this] { startRowEdit(); }); });
     m_model->setCollectPending([this] { writeEditor(); });
 
     setSelectionBehavior(SelectRows);
@@ -51,7 +51,9 @@ DBGrid::DBGrid(QWidget* parent)
     indicator->setHighlightSections(false);
     applyRowHeight();
 
-    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        boundary::run([&] { focusChanged(old, now); });
+    });
 }
 
 DBGrid::~DBGrid()
@@ -177,7 +179,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         return;
     store::TableView* view = openView();
     if (view && current.row() != view->displayCurrentRow())
-        moveViewTo(current.row());
+        boundary::run([&] { moveViewTo(current.row()); });
 }
 
 // The user chose another row: the view goes there, settling its pending edit
@@ -185,23 +187,19 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 void DBGrid::moveViewTo(int displayRow)
 {
     store::TableView* view = openView();
-    QScopedValueRollback<bool> following(m_following, true);
-    try {
-        if (view->state() == store::ViewState::Insert && displayRow > view->displayCurrentRow()) {
-            // The chosen row stands after the new row, whose fate decides its
-            // number: dropped, the rows close up; stored, it stays one row on.
-            const int count = view->displayRowCount();
-            view->goToRow(displayRow);
-            if (view->isOpen() && view->displayRowCount() == count)
-                view->goToRow(displayRow + 1);
-        } else {
+    const QScopedValueRollback following(m_following, true);
+    // Also after a failure: the grid shows the row the view stayed on.
+    const auto followAfterwards = qScopeGuard([this] { followView(); });
+    if (view->state() == store::ViewState::Insert && displayRow > view->displayCurrentRow()) {
+        // The chosen row stands after the new row, whose fate decides its
+        // number: dropped, the rows close up; stored, it stays one row on.
+        const int count = view->displayRowCount();
+        view->goToRow(displayRow);
+        if (view->isOpen() && view->displayRowCount() == count)
             view->goToRow(displayRow + 1);
-        }
-    } catch (...) {
-        followView();
-        throw;
+    } else {
+        view->goToRow(displayRow + 1);
     }
-    followView();
 }
 
 void DBGrid::setSelection(const QRect&, QItemSelectionModel::SelectionFlags)
@@ -212,117 +210,33 @@ void DBGrid::setSelection(const QRect&, QItemSelectionModel::SelectionFlags)
         selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
-{
-    // With a single column, Home and End go to the first and the last row.
-    if ((action == MoveHome || action == MoveEnd) && m_model->columnCount() == 1)
-        modifiers |= Qt::ControlModifier;
-    return QTableView::moveCursor(action, modifiers);
-}
-
-void DBGrid::keyboardSearch(const QString&)
-{
-    // Typing edits the cell; it never jumps to a matching row.
-}
-
-void DBGrid::keyPressEvent(QKeyEvent* event)
-{
-    store::TableView* view = openView();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool plain = modifiers == Qt::NoModifier;
-    if (view) {
-        switch (event->key()) {
-        case Qt::Key_Tab:
-            if (plain) {
-                moveDown();
-                return;
-            }
-            break;
-        case Qt::Key_Backtab:
-            moveUp();
-            return;
-        case Qt::Key_Down:
-            if (plain) {
-                moveDown();
-                return;
-            }
-            break;
-        case Qt::Key_Insert:
-            if (plain) {
-                view->insert();
-                return;
-            }
-            break;
-        case Qt::Key_Delete:
-            if (modifiers == Qt::ControlModifier) {
-                confirmDelete();
-                return;
-            }
-            break;
-        case Qt::Key_Escape:
-            if (plain && state() != EditingState && view->isEditing()) {
-                view->cancel();
-                return;
-            }
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (plain && state() != EditingState && currentIndex().isValid()) {
-                edit(currentIndex());
-                return;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    QTableView::keyPressEvent(event);
-}
-
-// Down or Tab: the next row; past the last row a new one, unless the last row
-// is a new row into which nothing was typed.
-void DBGrid::moveDown()
-{
-    store::TableView* view = openView();
-    if (!view)
-        return;
-    writeEditor();
-    const int row = view->displayCurrentRow();
-    if (row + 1 < m_model->rowCount()) {
-        setCurrentIndex(m_model->index(row + 1, std::max(m_selectedColumn, 0)));
-        return;
-    }
-    if (view->state() == store::ViewState::Insert && !view->isModified())
-        return;
-    view->append();
-}
-
-void DBGrid::moveUp()
-{
-    store::TableView* view = openView();
-    if (!view)
-        return;
-    const int row = view->displayCurrentRow();
-    if (row > 0)
-        setCurrentIndex(m_model->index(row - 1, std::max(m_selectedColumn, 0)));
-}
-
 void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Tab and Shift+Tab in the editor move like Tab and Shift+Tab on the grid.
     const bool next = hint == QAbstractItemDelegate::EditNextItem;
     const bool previous = hint == QAbstractItemDelegate::EditPreviousItem;
     QTableView::closeEditor(editor, next || previous ? QAbstractItemDelegate::NoHint : hint);
-    if (next)
-        moveDown();
-    else if (previous)
-        moveUp();
+    boundary::run([&] {
+        if (next)
+            moveDown();
+        else if (previous)
+            moveUp();
+    });
+}
+
+// The toolkit's call, e.g. when Enter or the focus leaves the cell editor.
+void DBGrid::commitData(QWidget* editor)
+{
+    QTableView::commitData(editor);
+    boundary::run([this] { m_delegate->raiseFailure(); });
 }
 
 void DBGrid::writeEditor()
 {
-    if (m_delegate->isPending())
-        commitData(m_delegate->editor());
+    if (!m_delegate->isPending())
+        return;
+    QTableView::commitData(m_delegate->editor());
+    m_delegate->raiseFailure();
 }
 
 // The rows change under the editor after the view has settled: whatever it
@@ -340,20 +254,6 @@ void DBGrid::startRowEdit()
 {
     if (store::TableView* view = openView())
         view->edit();
-}
-
-void DBGrid::confirmDelete()
-{
-    store::TableView* view = openView();
-    if (!view || view->displayRowCount() == 0)
-        return;
-    QMessageBox question(QMessageBox::Question, QStringLiteral("确认"), QStringLiteral("Delete record?"),
-                         QMessageBox::Ok | QMessageBox::Cancel, this);
-    if (question.exec() != QMessageBox::Ok)
-        return;
-    view = openView();
-    if (view && view->displayRowCount() > 0)
-        view->remove();
 }
 
 bool DBGrid::holds(const QWidget* widget) const

@@ -65,9 +65,11 @@ protected:
 protected slots:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
 
 private:
     store::TableView* openView() const;
+    bool handleKey(QKeyEvent* event);
     void followView();
     void moveViewTo(int displayRow);
     void moveDown();

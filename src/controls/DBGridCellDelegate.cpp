@@ -2,6 +2,8 @@
 
 #include "controls/DBGridCellEditor.h"
 
+#include <utility>
+
 DBGridCellDelegate::DBGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
 }
@@ -42,8 +44,20 @@ void DBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line || editor != m_editor || !m_pending)
         return;
-    if (model->setData(index, line->text(), Qt::EditRole))
-        m_pending = false;
+    // The table view calls this amid its own bookkeeping, which an error
+    // passing through would leave half done: the error waits for the grid.
+    try {
+        if (model->setData(index, line->text(), Qt::EditRole))
+            m_pending = false;
+    } catch (...) {
+        m_failure = std::current_exception();
+    }
+}
+
+void DBGridCellDelegate::raiseFailure()
+{
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
 void DBGridCellDelegate::dropPending(const QModelIndex& index)

@@ -1,10 +1,13 @@
 #include "controls/DBLookupComboBox.h"
 
+#include "controls/ErrorBoundary.h"
+#include "controls/OnFailure.h"
 #include "store/TableView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
@@ -27,7 +30,7 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent)
     // behind the selector's back; they are handled here first.
     view()->installEventFilter(this);
     // The toolkit's own choice in the open list (a click on a row).
-    connect(this, &QComboBox::activated, this, &DBLookupComboBox::selectRow);
+    connect(this, &QComboBox::activated, this, [this](int row) { boundary::run([&] { selectRow(row); }); });
 }
 
 void DBLookupComboBox::setDataSource(store::DataSource* source)
@@ -196,16 +199,11 @@ void DBLookupComboBox::selectRow(int row)
             showKey();  // the open list may already have shown the choice
             return;
         }
-        m_selecting = true;
-        try {
-            bound->edit();
-            bound->setValue(m_dataField, key);
-        } catch (...) {
-            m_selecting = false;
-            showKey();
-            throw;
-        }
-        m_selecting = false;
+        // A failed write leaves the value as it was: so is what is shown.
+        const OnFailure showValueAgain([this] { showKey(); });
+        const QScopedValueRollback selecting(m_selecting, true);
+        bound->edit();
+        bound->setValue(m_dataField, key);
     }
     follow(key);
     emit clicked();
@@ -236,6 +234,11 @@ void DBLookupComboBox::typeAhead(const QString& text)
 }
 
 void DBLookupComboBox::keyPressEvent(QKeyEvent* event)
+{
+    boundary::run([&] { handleKey(event); });
+}
+
+void DBLookupComboBox::handleKey(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     switch (event->key()) {
@@ -289,7 +292,7 @@ bool DBLookupComboBox::eventFilter(QObject* watched, QEvent* event)
                 const QModelIndex highlighted = view()->currentIndex();
                 hidePopup();
                 if (highlighted.isValid())
-                    selectRow(highlighted.row());
+                    boundary::run([&] { selectRow(highlighted.row()); });
             }
             return true;
         }

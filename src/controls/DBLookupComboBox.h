@@ -1,13 +1,12 @@
 #pragma once
 
-#include "store/DataSource.h"
+#include "controls/CallbackLink.h"
 #include "store/Value.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 namespace store {
@@ -27,8 +26,9 @@ class TableView;
 // closing it; Up and Down on the closed selector; typing the start of a name)
 // puts the bound view into edit state, writes the chosen row's key into the
 // bound column, moves the list view to that row, shows its name and then
-// emits clicked(). Nothing else emits clicked(). Errors of the data layer are
-// not caught.
+// emits clicked(). Nothing else emits clicked(). An error of the data layer
+// ends the selection: the selector shows the bound value again and the error
+// goes to the application's error box.
 class DBLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -56,16 +56,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Hands the events of one view to a member of the selector.
-    class Link : public store::DataLink {
-    public:
-        explicit Link(std::function<void(store::ViewEvent, const QString&)> changed) : m_changed(std::move(changed)) {}
-        void viewChanged(store::ViewEvent event, const QString& column) override { m_changed(event, column); }
-
-    private:
-        std::function<void(store::ViewEvent, const QString&)> m_changed;
-    };
-
     store::TableView* boundView() const;
     store::TableView* listView() const;  // null unless open with both fields set
     store::Value boundValue() const;
@@ -77,12 +67,13 @@ private:
     void showKey();
     int rowOfKey(const store::Value& key) const;
 
+    void handleKey(QKeyEvent* event);
     void selectRow(int row);
     void step(int delta);
     void typeAhead(const QString& text);
 
-    Link m_valueLink;
-    Link m_listLink;
+    CallbackLink m_valueLink;
+    CallbackLink m_listLink;
     QString m_dataField;
     QString m_keyField;
     QString m_listField;

@@ -1,12 +1,9 @@
 #include "controls/DBMemo.h"
 
+#include "controls/ErrorBoundary.h"
 #include "controls/SearchHighlighter.h"
 
-#include <QInputMethodEvent>
-#include <QTextCursor>
-#include <QTextDocument>
-
-#include <algorithm>
+#include <QScopedValueRollback>
 
 DBMemo::DBMemo(QWidget* parent)
     : QPlainTextEdit(parent),
@@ -22,8 +19,8 @@ DBMemo::DBMemo(QWidget* parent)
 
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         // A composition changes the editor's text before it is the user's.
-        if (!m_showing && !m_composition)
-            m_binding.userEdited();
+        if (!m_showing && !m_composition.isComposing())
+            boundary::run([this] { m_binding.userEdited(); });
     });
 }
 
@@ -31,79 +28,35 @@ void DBMemo::showValue(const QString& text)
 {
     if (text == toPlainText())
         return;
-    m_composition.reset();
-    m_showing = true;
-    setPlainText(text);
-    m_showing = false;
+    m_composition.forget();
+    {
+        const QScopedValueRollback showing(m_showing, true);
+        setPlainText(text);
+    }
     m_highlighter->revealFirst();
 }
 
 void DBMemo::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    giveUpComposition();
-    m_binding.updateRecord();
+    m_composition.giveUp();
+    boundary::run([this] { m_binding.updateRecord(); });
 }
 
 void DBMemo::keyPressEvent(QKeyEvent* event)
 {
     // A key that reaches the editor is no part of a composition.
-    m_composition.reset();
+    m_composition.forget();
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void DBMemo::inputMethodEvent(QInputMethodEvent* event)
 {
-    const bool commits = !event->commitString().isEmpty() || event->replacementLength() != 0;
-    const bool composes = !event->preeditString().isEmpty();
-    if (commits) {
-        m_composition.reset();
-        QPlainTextEdit::inputMethodEvent(event);
-        // Some input methods commit a part and go on composing the rest.
-        if (composes)
-            rememberComposition();
-        return;
-    }
-    if (composes) {
-        if (!m_composition)
-            rememberComposition();
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
-    // The composition is over and nothing was committed.
-    QPlainTextEdit::inputMethodEvent(event);
-    giveUpComposition();
-}
-
-void DBMemo::rememberComposition()
-{
-    const QTextCursor cursor = textCursor();
-    m_composition = Composition{cursor.anchor(), cursor.position(), cursor.selectedText(),
-                                document()->characterCount()};
-}
-
-void DBMemo::giveUpComposition()
-{
-    if (!m_composition)
-        return;
-    const Composition before = *m_composition;
-    // Still set while the selection goes back: that is no typing either.
-    if (!before.selected.isEmpty() && document()->characterCount() != before.characters) {
-        QTextCursor cursor(document());
-        cursor.setPosition(std::min(before.anchor, before.position));
-        cursor.insertText(before.selected);
-    }
-    if (document()->characterCount() == before.characters) {
-        QTextCursor cursor(document());
-        cursor.setPosition(before.anchor);
-        cursor.setPosition(before.position, QTextCursor::KeepAnchor);
-        setTextCursor(cursor);
-    }
-    m_composition.reset();
+    m_composition.process(event, [this, event] { QPlainTextEdit::inputMethodEvent(event); });
 }
 
 void DBMemo::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
-    emit doubleClicked();
+    boundary::run([this] { emit doubleClicked(); });
 }

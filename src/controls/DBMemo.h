@@ -1,10 +1,9 @@
 #pragma once
 
 #include "controls/FieldBinding.h"
+#include "controls/PlainTextComposition.h"
 
 #include <QPlainTextEdit>
-
-#include <optional>
 
 class SearchHighlighter;
 
@@ -34,21 +33,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The selection a composition began over: the editor drops it at once,
-    // and puts it back when the composition is given up.
-    struct Composition {
-        int anchor = 0;
-        int position = 0;
-        QString selected;
-        int characters = 0;  // in the document, before anything was dropped
-    };
-
     void showValue(const QString& text);
-    void rememberComposition();
-    void giveUpComposition();
 
     FieldBinding m_binding;
     bool m_showing = false;
-    std::optional<Composition> m_composition;
+    PlainTextComposition m_composition{*this};
     SearchHighlighter* m_highlighter;
 };

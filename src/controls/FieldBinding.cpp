@@ -1,6 +1,9 @@
 #include "controls/FieldBinding.h"
 
+#include "controls/OnFailure.h"
 #include "store/TableView.h"
+
+#include <QScopedValueRollback>
 
 FieldBinding::FieldBinding(std::function<QString()> text, std::function<void(const QString&)> show)
     : m_text(std::move(text)), m_show(std::move(show))
@@ -37,12 +40,8 @@ void FieldBinding::userEdited()
     // Pending before the edit starts: the view's state change must not show
     // the stored value over what the user has just put into the control.
     m_pending = true;
-    try {
-        view()->edit();
-    } catch (...) {
-        m_pending = false;
-        throw;
-    }
+    const OnFailure undo([this] { m_pending = false; });
+    view()->edit();
 }
 
 void FieldBinding::reset()
@@ -55,14 +54,10 @@ void FieldBinding::updateRecord()
 {
     if (!m_pending || !isBound() || m_writing)
         return;
-    m_writing = true;
-    try {
+    {
+        const QScopedValueRollback writing(m_writing, true);
         view()->setValue(m_field, m_text());
-    } catch (...) {
-        m_writing = false;
-        throw;
     }
-    m_writing = false;
     m_pending = false;
 }
 

@@ -4,17 +4,6 @@
 
 #include <QScopedValueRollback>
 
-void ViewTableModel::Link::viewChanged(store::ViewEvent event, const QString& column)
-{
-    m_model->viewChanged(event, column);
-}
-
-void ViewTableModel::Link::updateRecord()
-{
-    if (m_model->m_collect)
-        m_model->m_collect();
-}
-
 ViewTableModel::ViewTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/DataSource.h"
+#include "controls/CallbackLink.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -63,16 +63,6 @@ signals:
     void viewMoved();
 
 private:
-    class Link : public store::DataLink {
-    public:
-        explicit Link(ViewTableModel* model) : m_model(model) {}
-        void viewChanged(store::ViewEvent event, const QString& column) override;
-        void updateRecord() override;
-
-    private:
-        ViewTableModel* m_model;
-    };
-
     void viewChanged(store::ViewEvent event, const QString& column);
     void resolveColumns();
     void resetRows();
@@ -80,10 +70,14 @@ private:
     void markCurrentRow();
     bool shows(const QString& field) const;
 
-    Link m_link{this};
+    std::function<void()> m_collect;
+    CallbackLink m_link{[this](store::ViewEvent event, const QString& column) { viewChanged(event, column); },
+                        [this] {
+                            if (m_collect)
+                                m_collect();
+                        }};
     QList<Column> m_columns;
     QList<int> m_columnIndexes;  // in the view's columns; -1 while unknown
-    std::function<void()> m_collect;
 
     // What the model last told its views: the row count, whether it holds
     // the new row of an insert and where, and the row that carries the mark.

@@ -1,6 +1,6 @@
 #include "windows/Application.h"
 
-#include "store/DataError.h"
+#include "controls/ErrorBoundary.h"
 #include "windows/ErrorBox.h"
 #include "windows/Fonts.h"
 #include "windows/ProgramIcon.h"
@@ -15,16 +15,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     fonts::installSubstitutes();
     if (m_toolkitTexts.load())
         installTranslator(&m_toolkitTexts);
+    // Errors that end a handler, caught where the handler was entered, are
+    // shown in the error box.
+    errorbox::setReporter({});
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const store::DataError& error) {
-        errorbox::show(error.message());
-    } catch (const std::exception& error) {
-        errorbox::show(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    bool result = false;
+    if (!boundary::run([&] { result = QApplication::notify(receiver, event); }))
+        ++s_errorsPastHandlers;
+    return result;
 }

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 
-// The application object. An error that a handler does not catch ends that
-// handler; it is caught here, in one place, and shown in the standard error
-// box, after which the event loop goes on.
+// The application object. It installs the standard error box as the place
+// where errors end: every handler is entered through the error boundary
+// (controls/ErrorBoundary.h), which catches what ends it and shows it there.
+// An error that got past a handler all the same has already gone through the
+// toolkit's own code; it is caught once more here, as a last net, counted and
+// shown in the same box.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -17,6 +20,11 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // How many errors the last net has caught since the program started; none
+    // when every handler is entered through the boundary.
+    static int errorsPastHandlers() { return s_errorsPastHandlers; }
+
 private:
+    static inline int s_errorsPastHandlers = 0;
     ToolkitTexts m_toolkitTexts;
 };

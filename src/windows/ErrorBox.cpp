@@ -1,5 +1,6 @@
 #include "windows/ErrorBox.h"
 
+#include "controls/ErrorBoundary.h"
 #include "windows/Application.h"
 
 #include <QApplication>
@@ -9,10 +10,12 @@ namespace errorbox {
 
 namespace {
 
-std::function<void(const QString&)>& reporter()
+void showBox(const QString& message)
 {
-    static std::function<void(const QString&)> instance;
-    return instance;
+    QMessageBox box(QMessageBox::Critical, Application::title(), withFullStop(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
 }
 
 }  // namespace
@@ -26,19 +29,18 @@ QString withFullStop(const QString& message)
 
 void show(const QString& message)
 {
-    if (reporter()) {
-        reporter()(withFullStop(message));
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, Application::title(), withFullStop(message),
-                    QMessageBox::Ok, QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.exec();
+    boundary::report(message);
 }
 
 void setReporter(std::function<void(const QString&)> replacement)
 {
-    reporter() = std::move(replacement);
+    if (!replacement) {
+        boundary::setReporter(showBox);
+        return;
+    }
+    boundary::setReporter([replacement = std::move(replacement)](const QString& message) {
+        replacement(withFullStop(message));
+    });
 }
 
 }  // namespace errorbox

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
@@ -15,17 +14,8 @@ namespace store {
 class TableView;
 }
 
-// The bytes of a text in the code page of the interface (936, GBK): a
-// character outside ASCII takes two bytes, "€" is the single byte 0x80, and a
-// character the code page cannot represent becomes "?".
-QByteArray ansiBytes(const QString& text);
-
-// The password digest stored in the column 密码 of the users table: 20
-// characters from digits and ASCII letters, computed from the first 21 bytes
-// of the password's code page 936 bytes followed by a fixed salt.
-QString jiami(const QString& password);
-
-// The login window. It is created once, after the main window, with the users
+// The login window. It checks the typed password against the stored digest
+// (store/PasswordDigest.h). It is created once, after the main window, with the users
 // view open and on its row. When the stored digest is that of the empty
 // password it shows the main window at once and closes itself without ever
 // being shown; otherwise it shows itself and waits for the right password.

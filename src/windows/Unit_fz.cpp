@@ -1,11 +1,13 @@
 #include "windows/Unit_fz.h"
 
 #include "controls/DBGrid.h"
+#include "controls/ErrorBoundary.h"
 #include "store/GroupList.h"
 #include "store/Schema.h"
 #include "store/TableView.h"
 #include "windows/Fonts.h"
 #include "windows/InfoMessage.h"
+#include "windows/NamedControls.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -22,22 +24,6 @@ const QString kAllEntries = QStringLiteral("全部");
 const QString kNewGroupName = QStringLiteral("分组");
 const QString kAllIdsInUse = QStringLiteral("分组编号0到255都已用完,不能再增加分组!");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect place)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(place);
-    b->setFont(fonts::songti(12));
-    // No button answers Enter: Enter in the grid opens or closes the name's
-    // editor.
-    b->setAutoDefault(false);
-    // A click leaves the focus in the grid, so that a command acts on what is
-    // being typed there: a rename goes with its group when it moves, and a
-    // new row made in the grid is what "删除" drops.
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
-
 }  // namespace
 
 TForm_fz::TForm_fz(store::DataSource& groups, store::TableView& moveToGroups, QWidget* parent)
@@ -45,47 +31,46 @@ TForm_fz::TForm_fz(store::DataSource& groups, store::TableView& moveToGroups, QW
                           | Qt::WindowCloseButtonHint),
       m_groups(groups),
       m_moveToGroups(moveToGroups),
-      m_stateLink([this] { updatePostAction(); })
+      m_stateLink([this](store::ViewEvent event, const QString&) {
+          if (event == store::ViewEvent::State || event == store::ViewEvent::Active)
+              updatePostAction();
+      })
 {
     setObjectName(QStringLiteral("Form_fz"));
     setWindowTitle(QStringLiteral("分组"));
     setFixedSize(205, 323);
     setFont(fonts::songti(12));
 
-    // Created in tab order.
-    DBGrid_fz = new DBGrid(this);
-    DBGrid_fz->setObjectName(QStringLiteral("DBGrid_fz"));
-    DBGrid_fz->setGeometry(1, 1, 113, 321);
-    DBGrid_fz->setFont(fonts::songti(12));
+    // Created in tab order. No button answers Enter: Enter in the grid opens
+    // or closes the name's editor.
+    DBGrid_fz = named::placed(new DBGrid(this), "DBGrid_fz", QRect(1, 1, 113, 321), fonts::songti(12));
     DBGrid_fz->horizontalHeader()->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 11));
     DBGrid_fz->setColumns({{kName, QStringLiteral("分组"), 78}});
 
-    Button_zj = button(this, "Button_zj", QStringLiteral("增加"), QRect(122, 8, 75, 25));
-    Button_shch = button(this, "Button_shch", QStringLiteral("删除"), QRect(122, 36, 75, 25));
-    Button_sy = button(this, "Button_sy", QStringLiteral("上移"), QRect(122, 63, 75, 25));
-    Button_xy = button(this, "Button_xy", QStringLiteral("下移"), QRect(122, 91, 75, 25));
-    Button_bc = button(this, "Button_bc", QStringLiteral("保存"), QRect(121, 119, 75, 25));
-    Button_fh = button(this, "Button_fh", QStringLiteral("返回"), QRect(121, 147, 75, 25));
+    Button_zj = named::commandButton(this, "Button_zj", QStringLiteral("增加"), QRect(122, 8, 75, 25));
+    Button_shch = named::commandButton(this, "Button_shch", QStringLiteral("删除"), QRect(122, 36, 75, 25));
+    Button_sy = named::commandButton(this, "Button_sy", QStringLiteral("上移"), QRect(122, 63, 75, 25));
+    Button_xy = named::commandButton(this, "Button_xy", QStringLiteral("下移"), QRect(122, 91, 75, 25));
+    Button_bc = named::commandButton(this, "Button_bc", QStringLiteral("保存"), QRect(121, 119, 75, 25));
+    Button_fh = named::commandButton(this, "Button_fh", QStringLiteral("返回"), QRect(121, 147, 75, 25));
 
     DataSetPost = new QAction(QStringLiteral("保存"), this);
     DataSetPost->setObjectName(QStringLiteral("DataSetPost"));
-    connect(DataSetPost, &QAction::triggered, this, &TForm_fz::DataSetPostExecute);
+    boundary::connect(DataSetPost, &QAction::triggered, this, &TForm_fz::DataSetPostExecute);
     connect(DataSetPost, &QAction::enabledChanged, Button_bc, &QWidget::setEnabled);
     connect(Button_bc, &QPushButton::clicked, DataSetPost, &QAction::trigger);
     m_stateLink.setDataSource(&m_groups);
     updatePostAction();
     Button_bc->setEnabled(DataSetPost->isEnabled());
 
-    const std::array<QWidget*, 7> order{DBGrid_fz, Button_zj, Button_shch, Button_sy, Button_xy, Button_bc, Button_fh};
-    for (std::size_t i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    named::setTabOrder({DBGrid_fz, Button_zj, Button_shch, Button_sy, Button_xy, Button_bc, Button_fh});
     DBGrid_fz->setFocus();
 
-    connect(Button_zj, &QPushButton::clicked, this, &TForm_fz::Button_zjClick);
-    connect(Button_shch, &QPushButton::clicked, this, &TForm_fz::Button_shchClick);
-    connect(Button_sy, &QPushButton::clicked, this, &TForm_fz::Button_syClick);
-    connect(Button_xy, &QPushButton::clicked, this, &TForm_fz::Button_xyClick);
-    connect(Button_fh, &QPushButton::clicked, this, &TForm_fz::Button_fhClick);
+    boundary::connect(Button_zj, &QPushButton::clicked, this, &TForm_fz::Button_zjClick);
+    boundary::connect(Button_shch, &QPushButton::clicked, this, &TForm_fz::Button_shchClick);
+    boundary::connect(Button_sy, &QPushButton::clicked, this, &TForm_fz::Button_syClick);
+    boundary::connect(Button_xy, &QPushButton::clicked, this, &TForm_fz::Button_xyClick);
+    boundary::connect(Button_fh, &QPushButton::clicked, this, &TForm_fz::Button_fhClick);
 }
 
 TForm_fz::~TForm_fz() = default;
@@ -186,8 +171,9 @@ void TForm_fz::FormClose()
 
 void TForm_fz::done(int result)
 {
-    FormClose();
-    QDialog::done(result);
+    // The dialog stays open when the views cannot be reopened.
+    if (boundary::run([this] { FormClose(); }))
+        QDialog::done(result);
 }
 
 void TForm_fz::showEvent(QShowEvent* event)

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "store/DataSource.h"
+#include "controls/CallbackLink.h"
 
 #include <QDialog>
-
-#include <functional>
 
 class QAction;
 class QPushButton;
@@ -66,26 +64,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Hears the state changes of the groups view for the post action.
-    class StateLink : public store::DataLink {
-    public:
-        explicit StateLink(std::function<void()> changed) : m_changed(std::move(changed)) {}
-        void viewChanged(store::ViewEvent event, const QString&) override
-        {
-            if (event == store::ViewEvent::State || event == store::ViewEvent::Active)
-                m_changed();
-        }
-
-    private:
-        std::function<void()> m_changed;
-    };
-
     store::TableView& groups() const;
     void DataSetPostExecute();
     void updatePostAction();
 
     store::DataSource& m_groups;
     store::TableView& m_moveToGroups;
-    StateLink m_stateLink;
+    CallbackLink m_stateLink;  // the post action follows the state of the groups view
     int m_nextFreeId = 0;
 };

@@ -1,6 +1,7 @@
 #include "windows/Unit_gy.h"
 
 #include "windows/Fonts.h"
+#include "windows/NamedControls.h"
 #include "windows/ProgramIcon.h"
 
 #include <QDesktopServices>
@@ -55,11 +56,10 @@ TForm_gy::TForm_gy(QWidget* parent)
     // dialog without a close event.
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Label_tools = addLabel(QStringLiteral("Label_tools"), QStringLiteral("墨笺锦匣 1.0"), QRect(12, 16, 85, 12));
-    Label_zhy = addLabel(QStringLiteral("Label_zhy"), QStringLiteral("主页：") + kHomePage, QRect(12, 39, 132, 12));
-    Label_email = addLabel(QStringLiteral("Label_email"), QStringLiteral("电邮：") + kMailAddress,
-                           QRect(12, 62, 131, 12));
-    Label_tel = addLabel(QStringLiteral("Label_tel"), kContactLine, QRect(12, 85, 251, 12));
+    Label_tools = addLabel("Label_tools", QStringLiteral("墨笺锦匣 1.0"), QRect(12, 16, 85, 12));
+    Label_zhy = addLabel("Label_zhy", QStringLiteral("主页：") + kHomePage, QRect(12, 39, 132, 12));
+    Label_email = addLabel("Label_email", QStringLiteral("电邮：") + kMailAddress, QRect(12, 62, 131, 12));
+    Label_tel = addLabel("Label_tel", kContactLine, QRect(12, 85, 251, 12));
 
     Label_zhy->setToolTip(QStringLiteral("访问主页"));
     Label_email->setToolTip(QStringLiteral("给作者发邮件"));
@@ -69,10 +69,9 @@ TForm_gy::TForm_gy(QWidget* parent)
         setLinkLook(link, Qt::black, false);
     }
 
-    Image = new QLabel(this);
-    Image->setObjectName(QStringLiteral("Image"));
-    Image->setPixmap(programIconPixmap(32));
-    Image->setGeometry(QRect(QPoint(188, 15), Image->pixmap().size()));
+    const QPixmap icon = programIconPixmap(32);
+    Image = named::label(this, "Image", QString(), QRect(QPoint(188, 15), icon.size()));
+    Image->setPixmap(icon);
     Image->installEventFilter(this);
 
     m_clickHandlers = {
@@ -82,10 +81,9 @@ TForm_gy::TForm_gy(QWidget* parent)
     };
 }
 
-QLabel* TForm_gy::addLabel(const QString& name, const QString& text, const QRect& place)
+QLabel* TForm_gy::addLabel(const char* name, const QString& text, const QRect& place)
 {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(name);
+    QLabel* label = named::label(this, name, text, place);
     label->setFont(fonts::songti(12));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setGeometry(placeFor(label, place));

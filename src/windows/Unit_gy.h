@@ -34,7 +34,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QLabel* addLabel(const QString& name, const QString& text, const QRect& place);
+    QLabel* addLabel(const char* name, const QString& text, const QRect& place);
 
     void Label_zhyClick();
     void Label_emailClick();

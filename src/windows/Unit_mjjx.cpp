@@ -9,6 +9,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "controls/ErrorBoundary.h"
 #include "store/DataFile.h"
 #include "windows/FlatStyle.h"
 #include "windows/StayOnTop.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 
 TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
     : QWidget(parent, Qt::Window), m_programPath(programPath)
@@ -69,35 +71,38 @@ void TForm_mjjx::bindControls()
     DBLookupComboBox_zhdfz->setSelectsOnEmptyRecord(false);
 }
 
+// Every handler is entered through the error boundary: an error ends the
+// handler and is shown in the error box, and goes no further.
 void TForm_mjjx::connectHandlers()
 {
-    connect(DBLookupComboBox_fz, &DBLookupComboBox::clicked, this, &TForm_mjjx::DBLookupComboBox_fzClick);
-    connect(DBGrid_bg, &DBGrid::titleClicked, this, &TForm_mjjx::DBGrid_bgTitleClick);
-    connect(DBGrid_bg, &DBGrid::exited, this, &TForm_mjjx::DBGrid_bgExit);
-    connect(Button_zj, &QPushButton::clicked, this, &TForm_mjjx::Button_zjClick);
-    connect(Button_shch, &QPushButton::clicked, this, &TForm_mjjx::Button_shchClick);
-    connect(Button_bc, &QPushButton::clicked, this, &TForm_mjjx::Button_bcClick);
-    connect(menu_bc, &QAction::triggered, this, &TForm_mjjx::menu_bcClick);
-    connect(menu_qx, &QAction::triggered, this, &TForm_mjjx::menu_qxClick);
-    connect(menu_xyg, &QAction::triggered, this, &TForm_mjjx::menu_xygClick);
-    connect(menu_shyg, &QAction::triggered, this, &TForm_mjjx::menu_shygClick);
-    connect(DBMemo_nr, &DBMemo::doubleClicked, this, &TForm_mjjx::DBMemo_nrDblClick);
-    connect(DBEdit_ssnr, &DBEdit::doubleClicked, this, &TForm_mjjx::DBEdit_ssnrDblClick);
-    connect(DBLookupComboBox_zhdfz, &DBLookupComboBox::clicked, this, &TForm_mjjx::DBLookupComboBox_zhdfzClick);
-    connect(DBEdit_ssnr, &DBEdit::clicked, this, &TForm_mjjx::DBEdit_ssnrClick);
-    connect(DBEdit_ssnr, &DBEdit::keyDown, this, &TForm_mjjx::DBEdit_ssnrKeyDown);
+    boundary::connect(DBLookupComboBox_fz, &DBLookupComboBox::clicked, this, &TForm_mjjx::DBLookupComboBox_fzClick);
+    boundary::connect(DBGrid_bg, &DBGrid::titleClicked, this, &TForm_mjjx::DBGrid_bgTitleClick);
+    boundary::connect(DBGrid_bg, &DBGrid::exited, this, &TForm_mjjx::DBGrid_bgExit);
+    boundary::connect(Button_zj, &QPushButton::clicked, this, &TForm_mjjx::Button_zjClick);
+    boundary::connect(Button_shch, &QPushButton::clicked, this, &TForm_mjjx::Button_shchClick);
+    boundary::connect(Button_bc, &QPushButton::clicked, this, &TForm_mjjx::Button_bcClick);
+    boundary::connect(menu_bc, &QAction::triggered, this, &TForm_mjjx::menu_bcClick);
+    boundary::connect(menu_qx, &QAction::triggered, this, &TForm_mjjx::menu_qxClick);
+    boundary::connect(menu_xyg, &QAction::triggered, this, &TForm_mjjx::menu_xygClick);
+    boundary::connect(menu_shyg, &QAction::triggered, this, &TForm_mjjx::menu_shygClick);
+    boundary::connect(DBMemo_nr, &DBMemo::doubleClicked, this, &TForm_mjjx::DBMemo_nrDblClick);
+    boundary::connect(DBEdit_ssnr, &DBEdit::doubleClicked, this, &TForm_mjjx::DBEdit_ssnrDblClick);
+    boundary::connect(DBLookupComboBox_zhdfz, &DBLookupComboBox::clicked, this,
+                      &TForm_mjjx::DBLookupComboBox_zhdfzClick);
+    boundary::connect(DBEdit_ssnr, &DBEdit::clicked, this, &TForm_mjjx::DBEdit_ssnrClick);
+    boundary::connect(DBEdit_ssnr, &DBEdit::keyDown, this, &TForm_mjjx::DBEdit_ssnrKeyDown);
     ADOTable_mjjx.setAfterPost([this] { ADOTable_mjjxAfterPost(); });
-    connect(Button_ys, &QPushButton::clicked, this, &TForm_mjjx::Button_ysClick);
-    connect(Button_fz, &QPushButton::clicked, this, &TForm_mjjx::Button_fzClick);
-    connect(Button_yh, &QPushButton::clicked, this, &TForm_mjjx::Button_yhClick);
-    connect(Button_mm, &QPushButton::clicked, this, &TForm_mjjx::Button_mmClick);
-    connect(Button_gy, &QPushButton::clicked, this, &TForm_mjjx::Button_gyClick);
-    connect(Button_tch, &QPushButton::clicked, this, &TForm_mjjx::Button_tchClick);
-    connect(Button_zt, &QPushButton::clicked, this, &TForm_mjjx::Button_ztClick);
+    boundary::connect(Button_ys, &QPushButton::clicked, this, &TForm_mjjx::Button_ysClick);
+    boundary::connect(Button_fz, &QPushButton::clicked, this, &TForm_mjjx::Button_fzClick);
+    boundary::connect(Button_yh, &QPushButton::clicked, this, &TForm_mjjx::Button_yhClick);
+    boundary::connect(Button_mm, &QPushButton::clicked, this, &TForm_mjjx::Button_mmClick);
+    boundary::connect(Button_gy, &QPushButton::clicked, this, &TForm_mjjx::Button_gyClick);
+    boundary::connect(Button_tch, &QPushButton::clicked, this, &TForm_mjjx::Button_tchClick);
+    boundary::connect(Button_zt, &QPushButton::clicked, this, &TForm_mjjx::Button_ztClick);
     // On every change of state, also one made by the restore at start, and
     // never when a box is set to the state it has.
-    connect(CheckBox_hh, &QCheckBox::toggled, this, &TForm_mjjx::CheckBox_hhClick);
-    connect(CheckBox_qm, &QCheckBox::toggled, this, &TForm_mjjx::CheckBox_qmClick);
+    boundary::connect(CheckBox_hh, &QCheckBox::toggled, this, &TForm_mjjx::CheckBox_hhClick);
+    boundary::connect(CheckBox_qm, &QCheckBox::toggled, this, &TForm_mjjx::CheckBox_qmClick);
 }
 
 void TForm_mjjx::FormCreate()
@@ -118,8 +123,8 @@ void TForm_mjjx::FormCreate()
                          int(ADOTable_chshh.asInteger(QStringLiteral("W"))),
                          int(ADOTable_chshh.asInteger(QStringLiteral("H"))));
 
-    CheckBox_hh->setChecked(ADOTable_chshh.asBool(QStringLiteral("自动换行")));
-    CheckBox_qm->setChecked(ADOTable_chshh.asBool(QStringLiteral("最前面")));
+    restoreCheckBox(CheckBox_hh, ADOTable_chshh.asBool(QStringLiteral("自动换行")), &TForm_mjjx::CheckBox_hhClick);
+    restoreCheckBox(CheckBox_qm, ADOTable_chshh.asBool(QStringLiteral("最前面")), &TForm_mjjx::CheckBox_qmClick);
 
     FontDialog_zt.restoreFrom(store::readFontSettings(ADOTable_chshh), screenDotsPerInch());
     giveEditorTheDialogFont();
@@ -128,6 +133,19 @@ void TForm_mjjx::FormCreate()
     shuaxin();
     DBLookupComboBox_fzClick();
     ADOTable_mjjx.moveBy(int(ADOTable_chshh.asInteger(QStringLiteral("指针"))));
+}
+
+// A box whose state changes runs its handler, as a click does; an error in it
+// ends the creation sequence.
+void TForm_mjjx::restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*handler)())
+{
+    if (box->isChecked() == checked)
+        return;
+    {
+        const QSignalBlocker quiet(box);
+        box->setChecked(checked);
+    }
+    (this->*handler)();
 }
 
 void TForm_mjjx::restoreOuterGeometry(int left, int top, int width, int height)
@@ -173,13 +191,14 @@ void TForm_mjjx::closeEvent(QCloseEvent* event)
 {
     // Stays open when saving fails: the error reaches the error box and the
     // user can try again.
-    event->ignore();
-    // What the user typed into the entry is stored before the settings, so
-    // that closing never loses it.
-    if (ADOTable_mjjx.isOpen())
-        ADOTable_mjjx.settle();
-    baocun();
-    event->accept();
+    const bool saved = boundary::run([this] {
+        // What the user typed into the entry is stored before the settings,
+        // so that closing never loses it.
+        if (ADOTable_mjjx.isOpen())
+            ADOTable_mjjx.settle();
+        baocun();
+    });
+    event->setAccepted(saved);
 }
 
 void TForm_mjjx::Button_tchClick()

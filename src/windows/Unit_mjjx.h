@@ -150,6 +150,7 @@ private:
     void createControls();
     void bindControls();
     void connectHandlers();
+    void restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*handler)());
     void restoreOuterGeometry(int left, int top, int width, int height);
     void applyOuterGeometry();
     qreal screenDotsPerInch() const;

@@ -9,6 +9,7 @@
 #include "controls/DBMemo.h"
 #include "windows/Application.h"
 #include "windows/Fonts.h"
+#include "windows/NamedControls.h"
 #include "windows/Unit_mjjx.h"
 
 #include <QAction>
@@ -21,31 +22,19 @@
 
 namespace {
 
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, int left, int top, int width, int height, const QFont& font)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    widget->setFont(font);
-    return widget;
-}
-
+// The buttons of the top row. A click does not take the focus from the grid
+// or the editor: the command acts on what is being edited there.
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint,
                     int left, int width)
 {
-    auto* b = place(new QPushButton(text, parent), name, left, 3, width, 23, fonts::songti(12));
+    QPushButton* b = named::commandButton(parent, name, text, QRect(left, 3, width, 23));
     b->setToolTip(hint);
-    b->setAutoDefault(false);
-    // A click does not take the focus from the grid or the editor: the
-    // command acts on what is being edited there (a new row pending in the
-    // grid is what "删除" drops).
-    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
 {
-    auto* l = place(new QLabel(text, parent), name, left, top, width, 13, fonts::songti(13));
+    QLabel* l = named::placed(new QLabel(text, parent), name, QRect(left, top, width, 13), fonts::songti(13));
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     l->setPalette(palette);
@@ -62,16 +51,18 @@ void TForm_mjjx::createControls()
     resize(878, 612);
     setMinimumSize(kMinimumOuterSize);
 
-    DBLookupComboBox_fz = place(new DBLookupComboBox(this), "DBLookupComboBox_fz", 34, 5, 92, 20, fonts::songti(12));
+    const QFont songti12 = fonts::songti(12);
+    DBLookupComboBox_fz =
+        named::placed(new DBLookupComboBox(this), "DBLookupComboBox_fz", QRect(34, 5, 92, 20), songti12);
     Button_zj = button(this, "Button_zj", QStringLiteral("增加"), {}, 130, 46);
     Button_shch = button(this, "Button_shch", QStringLiteral("删除"), {}, 177, 46);
     Button_bc = button(this, "Button_bc", QStringLiteral("保存"), {}, 224, 46);
-    CheckBox_hh = place(new QCheckBox(QStringLiteral("自动换行"), this), "CheckBox_hh", 421, 7, 72, 13,
-                        fonts::songti(12));
+    CheckBox_hh =
+        named::placed(new QCheckBox(QStringLiteral("自动换行"), this), "CheckBox_hh", QRect(421, 7, 72, 13), songti12);
     CheckBox_hh->setToolTip(QStringLiteral("自动换行"));
     CheckBox_hh->setChecked(true);
-    CheckBox_qm = place(new QCheckBox(QStringLiteral("最前面"), this), "CheckBox_qm", 490, 7, 59, 13,
-                        fonts::songti(12));
+    CheckBox_qm =
+        named::placed(new QCheckBox(QStringLiteral("最前面"), this), "CheckBox_qm", QRect(490, 7, 59, 13), songti12);
     CheckBox_qm->setToolTip(QStringLiteral("窗口保持最前面"));
     Button_fz = button(this, "Button_fz", QStringLiteral("分组"), QStringLiteral("设置分组"), 554, 43);
     Button_zt = button(this, "Button_zt", QStringLiteral("字体"), QStringLiteral("设置字体"), 598, 43);
@@ -81,18 +72,18 @@ void TForm_mjjx::createControls()
     Button_gy = button(this, "Button_gy", QStringLiteral("关于"), QStringLiteral("关于备忘录"), 774, 43);
     Button_tch = button(this, "Button_tch", QStringLiteral("退出"), QStringLiteral("退出系统"), 818, 43);
 
-    DBGrid_bg = place(new DBGrid(this), "DBGrid_bg", 1, 29, 350, 550, fonts::songti(12));
+    DBGrid_bg = named::placed(new DBGrid(this), "DBGrid_bg", QRect(1, 29, 350, 550), songti12);
     DBGrid_bg->horizontalHeader()->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 11));
     DBGrid_bg->setColumns({{QStringLiteral("标题"), QStringLiteral("标题"), 251}});
 
     DBLookupComboBox_zhdfz =
-        place(new DBLookupComboBox(this), "DBLookupComboBox_zhdfz", 526, 28, 92, 20, fonts::songti(12));
-    DBComboBox_sszd = place(new DBComboBox(this), "DBComboBox_sszd", 657, 27, 49, 20, fonts::songti(12));
+        named::placed(new DBLookupComboBox(this), "DBLookupComboBox_zhdfz", QRect(526, 28, 92, 20), songti12);
+    DBComboBox_sszd = named::placed(new DBComboBox(this), "DBComboBox_sszd", QRect(657, 27, 49, 20), songti12);
     DBComboBox_sszd->addItems({QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("综合")});
     DBComboBox_sszd->setMaxVisibleItems(32);
-    DBEdit_ssnr = place(new DBEdit(this), "DBEdit_ssnr", 766, 28, 96, 21, font());
+    DBEdit_ssnr = named::placed(new DBEdit(this), "DBEdit_ssnr", QRect(766, 28, 96, 21), font());
 
-    DBMemo_nr = place(new DBMemo(this), "DBMemo_nr", 357, 50, 507, 529, fonts::songti(14));
+    DBMemo_nr = named::placed(new DBMemo(this), "DBMemo_nr", QRect(357, 50, 507, 529), fonts::songti(14));
     DBMemo_nr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBMemo_nr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBMemo_nr->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -132,9 +123,7 @@ void TForm_mjjx::createControls()
     addAction(menu_xyg);
     addAction(menu_shyg);
 
-    QWidget* order[] = {DBLookupComboBox_fz, Button_zj, Button_shch, Button_bc, CheckBox_hh, CheckBox_qm,
+    named::setTabOrder({DBLookupComboBox_fz, Button_zj, Button_shch, Button_bc, CheckBox_hh, CheckBox_qm,
                         Button_fz, Button_zt, Button_ys, Button_yh, Button_mm, Button_gy, Button_tch,
-                        DBGrid_bg, DBLookupComboBox_zhdfz, DBComboBox_sszd, DBEdit_ssnr, DBMemo_nr};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+                        DBGrid_bg, DBLookupComboBox_zhdfz, DBComboBox_sszd, DBEdit_ssnr, DBMemo_nr});
 }

@@ -1,9 +1,12 @@
 #include "windows/Unit_xgmm.h"
 
+#include "controls/ErrorBoundary.h"
+#include "store/PasswordDigest.h"
 #include "store/TableView.h"
 #include "windows/DialogFrame.h"
 #include "windows/InfoMessage.h"
-#include "windows/Unit_dl.h"
+#include "windows/NamedControls.h"
+#include "windows/PasswordCheck.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,19 +16,9 @@ namespace {
 
 QLineEdit* passwordBox(QWidget* parent, const char* name, int top)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(80, top, 153, 20);
+    QLineEdit* box = named::lineEdit(parent, name, QRect(80, top, 153, 20));
     showAsStars(*box);
     return box;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect place)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
-    return l;
 }
 
 }  // namespace
@@ -43,39 +36,25 @@ TForm_xgmm::TForm_xgmm(store::TableView& users, QWidget* parent)
     Edit_qrxmm = passwordBox(this, "Edit_qrxmm", 55);
     Edit_xmm->setMaxLength(20);
     Edit_qrxmm->setMaxLength(20);
-
-    Button_dl = new QPushButton(QStringLiteral("确定"), this);
-    Button_dl->setObjectName(QStringLiteral("Button_dl"));
-    Button_dl->setGeometry(80, 81, 60, 25);
+    Button_dl = named::button(this, "Button_dl", QStringLiteral("确定"), QRect(80, 81, 60, 25));
     Button_dl->setDefault(true);
+    Button_qx = named::button(this, "Button_qx", QStringLiteral("取消"), QRect(146, 81, 60, 25));
+    Label3 = named::label(this, "Label3", QStringLiteral("旧密码:"), QRect(11, 13, 42, 12));
+    Label2 = named::label(this, "Label2", QStringLiteral("新密码:"), QRect(11, 36, 42, 12));
+    Label4 = named::label(this, "Label4", QStringLiteral("确认新密码:"), QRect(11, 58, 66, 12));
 
-    Button_qx = new QPushButton(QStringLiteral("取消"), this);
-    Button_qx->setObjectName(QStringLiteral("Button_qx"));
-    Button_qx->setGeometry(146, 81, 60, 25);
-
-    Label3 = label(this, "Label3", QStringLiteral("旧密码:"), QRect(11, 13, 42, 12));
-    Label2 = label(this, "Label2", QStringLiteral("新密码:"), QRect(11, 36, 42, 12));
-    Label4 = label(this, "Label4", QStringLiteral("确认新密码:"), QRect(11, 58, 66, 12));
-
-    setTabOrder(Edit_jmm, Edit_xmm);
-    setTabOrder(Edit_xmm, Edit_qrxmm);
-    setTabOrder(Edit_qrxmm, Button_dl);
-    setTabOrder(Button_dl, Button_qx);
+    named::setTabOrder({Edit_jmm, Edit_xmm, Edit_qrxmm, Button_dl, Button_qx});
     Edit_jmm->setFocus();
 
-    connect(Button_dl, &QPushButton::clicked, this, &TForm_xgmm::Button_dlClick);
-    connect(Button_qx, &QPushButton::clicked, this, &TForm_xgmm::Button_qxClick);
+    boundary::connect(Button_dl, &QPushButton::clicked, this, &TForm_xgmm::Button_dlClick);
+    boundary::connect(Button_qx, &QPushButton::clicked, this, &TForm_xgmm::Button_qxClick);
 }
 
 void TForm_xgmm::Button_dlClick()
 {
     // Both checks come before the row is touched.
-    if (jiami(Edit_jmm->text()) != m_users.asText(QStringLiteral("密码"))) {
-        infoMessage(this, QStringLiteral("密码错误,请重新输入!"));
-        Edit_jmm->clear();
-        Edit_jmm->setFocus();
+    if (!passwordAccepted(this, m_users, *Edit_jmm))
         return;
-    }
     if (Edit_xmm->text() != Edit_qrxmm->text()) {
         infoMessage(this, QStringLiteral("您两次输入的新密码不匹配,请重新输入!"));
         Edit_xmm->clear();
@@ -84,7 +63,7 @@ void TForm_xgmm::Button_dlClick()
         return;
     }
     m_users.edit();
-    m_users.setValue(QStringLiteral("密码"), jiami(Edit_xmm->text()));
+    m_users.setValue(QStringLiteral("密码"), store::jiami(Edit_xmm->text()));
     m_users.post();
     infoMessage(this, QStringLiteral("修改密码成功!"));
     accept();

@@ -1,6 +1,7 @@
+#include "store/AnsiText.h"
+#include "store/PasswordDigest.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
-#include "windows/Unit_dl.h"
 
 #include <QTest>
 
@@ -27,7 +28,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, hex);
-        QCOMPARE(ansiBytes(text).toHex(), hex);
+        QCOMPARE(store::ansiBytes(text).toHex(), hex);
     }
 
     void digest_data()
@@ -59,13 +60,14 @@ private slots:
     {
         QFETCH(QString, password);
         QFETCH(QString, digest);
-        QCOMPARE(jiami(password), digest);
+        QCOMPARE(store::jiami(password), digest);
     }
 
     void deliveredFileHoldsTheEmptyPasswordDigest()
     {
         TestNotebook notebook;
-        QCOMPARE(notebook.scalar(QStringLiteral("SELECT 密码 FROM 用户表 ORDER BY rowid LIMIT 1")).toText(), jiami(QString()));
+        QCOMPARE(notebook.scalar(QStringLiteral("SELECT 密码 FROM 用户表 ORDER BY rowid LIMIT 1")).toText(),
+                 store::jiami(QString()));
     }
 };
 

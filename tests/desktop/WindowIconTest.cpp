@@ -1,3 +1,4 @@
+#include "store/PasswordDigest.h"
 #include "support/Modal.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
@@ -47,7 +48,7 @@ private slots:
         TestNotebook notebook;
         fillSmallNotebook(notebook);
         // A password, so that the login window shows itself.
-        notebook.exec(QStringLiteral("UPDATE 用户表 SET 密码 = ?1"), {store::Value(jiami(QStringLiteral("密码")))});
+        notebook.exec(QStringLiteral("UPDATE 用户表 SET 密码 = ?1"), {store::Value(store::jiami(QStringLiteral("密码")))});
         auto window = openNotebookWindow(notebook);
         QVERIFY(!programImage().isNull());
         QCOMPARE(iconImage(window.get()), programImage());

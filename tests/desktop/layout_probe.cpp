@@ -9,6 +9,7 @@
 // the application starts).
 
 #include "controls/DBGrid.h"
+#include "store/PasswordDigest.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 #include "windows/Application.h"
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
     TestNotebook notebook;
     fillSmallNotebook(notebook);
     // A password, so that the login window shows itself.
-    notebook.exec(QStringLiteral("UPDATE 用户表 SET 密码 = ?1"), {store::Value(jiami(QStringLiteral("密码")))});
+    notebook.exec(QStringLiteral("UPDATE 用户表 SET 密码 = ?1"), {store::Value(store::jiami(QStringLiteral("密码")))});
     auto window = testsupport::openNotebookWindow(notebook);
 
     addNotebookWindow(*window, QSize(870, 580));

@@ -1,6 +1,7 @@
 #include "store/DataError.h"
 #include "support/Modal.h"
 #include "support/TestMain.h"
+#include "windows/Application.h"
 #include "windows/ErrorBox.h"
 
 #include <QCoreApplication>
@@ -63,10 +64,13 @@ private slots:
             button = box->button(QMessageBox::Ok)->text();
             box->accept();
         });
+        const int pastHandlers = Application::errorsPastHandlers();
         FailingObject failing;
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&failing, &event);
         testsupport::recordErrors();
+        // The last net counts what it caught.
+        QCOMPARE(Application::errorsPastHandlers(), pastHandlers + 1);
 
         QCOMPARE(caption, QStringLiteral("墨笺锦匣"));
         QCOMPARE(icon, QMessageBox::Critical);

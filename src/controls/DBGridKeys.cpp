@@ -1,0 +1,133 @@
+// The grid's keyboard: its own keys for moving, appending, inserting,
+// deleting and cancelling rows, and the moves they share with the cell
+// editor's Tab and Shift+Tab.
+
+#include "controls/DBGrid.h"
+
+#include "controls/ErrorBoundary.h"
+#include "controls/ViewTableModel.h"
+#include "store/TableView.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include <algorithm>
+
+QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // With a single column, Home and End go to the first and the last row.
+    if ((action == MoveHome || action == MoveEnd) && m_model->columnCount() == 1)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void DBGrid::keyboardSearch(const QString&)
+{
+    // Typing edits the cell; it never jumps to a matching row.
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event)
+{
+    // An error ends the key: it goes no further than here.
+    bool handled = true;
+    boundary::run([&] { handled = handleKey(event); });
+    if (!handled)
+        QTableView::keyPressEvent(event);
+}
+
+// The grid's own keys; false for a key the table view handles as usual.
+bool DBGrid::handleKey(QKeyEvent* event)
+{
+    store::TableView* view = openView();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    if (view) {
+        switch (event->key()) {
+        case Qt::Key_Tab:
+            if (plain) {
+                moveDown();
+                return true;
+            }
+            break;
+        case Qt::Key_Backtab:
+            moveUp();
+            return true;
+        case Qt::Key_Down:
+            if (plain) {
+                moveDown();
+                return true;
+            }
+            break;
+        case Qt::Key_Insert:
+            if (plain) {
+                view->insert();
+                return true;
+            }
+            break;
+        case Qt::Key_Delete:
+            if (modifiers == Qt::ControlModifier) {
+                confirmDelete();
+                return true;
+            }
+            break;
+        case Qt::Key_Escape:
+            if (plain && state() != EditingState && view->isEditing()) {
+                view->cancel();
+                return true;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (plain && state() != EditingState && currentIndex().isValid()) {
+                edit(currentIndex());
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Down or Tab: the next row; past the last row a new one, unless the last row
+// is a new row into which nothing was typed.
+void DBGrid::moveDown()
+{
+    store::TableView* view = openView();
+    if (!view)
+        return;
+    writeEditor();
+    const int row = view->displayCurrentRow();
+    if (row + 1 < m_model->rowCount()) {
+        setCurrentIndex(m_model->index(row + 1, std::max(m_selectedColumn, 0)));
+        return;
+    }
+    if (view->state() == store::ViewState::Insert && !view->isModified())
+        return;
+    view->append();
+}
+
+void DBGrid::moveUp()
+{
+    store::TableView* view = openView();
+    if (!view)
+        return;
+    const int row = view->displayCurrentRow();
+    if (row > 0)
+        setCurrentIndex(m_model->index(row - 1, std::max(m_selectedColumn, 0)));
+}
+
+void DBGrid::confirmDelete()
+{
+    store::TableView* view = openView();
+    if (!view || view->displayRowCount() == 0)
+        return;
+    QMessageBox question(QMessageBox::Question, QStringLiteral("确认"), QStringLiteral("Delete record?"),
+                         QMessageBox::Ok | QMessageBox::Cancel, this);
+    if (question.exec() != QMessageBox::Ok)
+        return;
+    view = openView();
+    if (view && view->displayRowCount() > 0)
+        view->remove();
+}

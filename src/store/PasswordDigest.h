@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+class TableView;
+
+// The password digest stored in the column 密码 of the users table: 20
+// characters from digits and ASCII letters, computed from the first 21 bytes
+// of the password's code page 936 bytes followed by a fixed salt.
+QString jiami(const QString& password);
+
+// Whether `password` is the user's: its digest equals, as text, the 密码 value
+// of the users view's current row, read afresh.
+bool isUsersPassword(const TableView& users, const QString& password);
+
+}  // namespace store

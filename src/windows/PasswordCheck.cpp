@@ -1,0 +1,16 @@
+#include "windows/PasswordCheck.h"
+
+#include "store/PasswordDigest.h"
+#include "windows/InfoMessage.h"
+
+#include <QLineEdit>
+
+bool passwordAccepted(QWidget* owner, const store::TableView& users, QLineEdit& box)
+{
+    if (store::isUsersPassword(users, box.text()))
+        return true;
+    infoMessage(owner, QStringLiteral("密码错误,请重新输入!"));
+    box.clear();
+    box.setFocus();
+    return false;
+}
