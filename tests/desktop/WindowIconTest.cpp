@@ -1,4 +1,4 @@
-#include "support/Modal.h"
+#include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
@@ -81,17 +81,13 @@ private slots:
         fillSmallNotebook(notebook);
         auto window = openNotebookWindow(notebook);
         QImage shown;
-        bool opened = false;
-        testsupport::whenModalOpens([&](QWidget* modal) {
-            opened = true;
-            shown = iconImage(modal);
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
+        testsupport::ModalAnswerer answerer;
+        answerer.expect<QDialog>([&](QDialog& dialog) {
+            shown = iconImage(&dialog);
+            dialog.reject();
         });
         open(*window);
-        QVERIFY2(opened, "no window opened");
+        QVERIFY(answerer.waitUntilAnswered());
         QCOMPARE(shown, programImage());
     }
 };
