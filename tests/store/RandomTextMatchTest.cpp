@@ -42,7 +42,7 @@ QString folded(const QString& text)
 
 class Cases {
 public:
-    Cases() : m_seed(seed()), m_random(m_seed) {}
+    Cases() : m_seed(seed()), m_random(m_seed) { newCase(); }
 
     quint32 seedUsed() const { return m_seed; }
     QString text(int maxLength)
@@ -52,7 +52,15 @@ public:
             out += letter();
         return out;
     }
-    QString letter() { return kAlphabet[below(int(kAlphabet.size()))]; }
+    // Each case draws from a few letters of the alphabet, so that texts
+    // repeat and overlap themselves as real ones do.
+    void newCase()
+    {
+        m_palette.clear();
+        for (int n = 2 + below(4); n > 0; --n)
+            m_palette << kAlphabet[below(int(kAlphabet.size()))];
+    }
+    QString letter() { return m_palette[below(int(m_palette.size()))]; }
     int below(int bound) { return int(m_random.bounded(bound)); }
 
 private:
@@ -66,6 +74,7 @@ private:
 
     quint32 m_seed;
     QRandomGenerator m_random;
+    QList<QString> m_palette;
 };
 
 std::string_view view(const QByteArray& bytes)
@@ -95,16 +104,21 @@ private slots:
     {
         Cases cases;
         for (int i = 0; i < 20000; ++i) {
+            cases.newCase();
             const QString needle = cases.text(4);
-            const QString haystack = cases.text(12);
+            // The search starts after a few whole characters.
+            const QString skipped = cases.text(2);
+            const QString haystack = skipped + cases.text(12);
             const QByteArray bytes = haystack.toUtf8();
-            const qsizetype at = haystack.indexOf(needle, 0, Qt::CaseInsensitive);
-            const auto hit = TextFinder(needle).find(view(bytes));
+            const qsizetype at = haystack.indexOf(needle, skipped.size(), Qt::CaseInsensitive);
+            const auto from = std::size_t(skipped.toUtf8().size());
+            const auto hit = TextFinder(needle).find(view(bytes), from);
             const auto describe = [&] {
-                return QStringLiteral("seed %1, case %2: %3 in %4, expected at %5")
+                return QStringLiteral("seed %1, case %2: %3 in %4 from byte %5, expected at %6")
                     .arg(cases.seedUsed())
                     .arg(i)
                     .arg(codePoints(needle), codePoints(haystack))
+                    .arg(from)
                     .arg(at);
             };
             QVERIFY2(hit.has_value() == (at >= 0), qPrintable(describe()));
@@ -121,6 +135,7 @@ private slots:
     {
         Cases cases;
         for (int i = 0; i < 20000; ++i) {
+            cases.newCase();
             const bool withEscape = cases.below(2) == 1;
             // The pattern in SQL's form and, token by token, as a regular
             // expression over folded text.
