@@ -12,6 +12,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
 build="${MJJX_BENCH_BUILD_DIR:-$root/build-bench}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMJJX_BENCH=ON >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMJJX_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target mjjx-bench
 exec "$build/bench/mjjx-bench" "$@"

@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev
   fonts-wqy-microhei fonts-noto-cjk
   xvfb xauth xdotool x11-utils
-  desktop-file-utils libglib2.0-bin
+  desktop-file-utils libglib2.0-bin appstream
   fcitx5-frontend-qt6
 )
 

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
 build="${MJJX_TEST_BUILD_DIR:-$root/build-test}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMJJX_TESTS=ON >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DMJJX_SANITIZE=ON -DMJJX_WERROR=ON >/dev/null
 cmake --build "$build" -j2
 cd "$build"
 ctest --output-on-failure -j2 "$@"

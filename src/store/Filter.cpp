@@ -19,7 +19,7 @@ public:
             ++m_pos;
     }
 
-    // A keyword followed by a blank, or by `next` (for "=true").
+    // A keyword standing alone: followed by a blank or by the end of the text.
     bool keyword(QLatin1String word)
     {
         skipBlanks();

@@ -56,7 +56,6 @@ void check(sqlite3* db, int rc)
 
 struct CompiledLike {
     LikePattern pattern;
-    QString source;
     QChar escape;
 };
 
@@ -87,8 +86,8 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     const QString source = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
-    auto compiled = std::make_unique<CompiledLike>(
-        CompiledLike{LikePattern::fromSql(source, escape), source, escape.value_or(QChar())});
+    auto compiled =
+        std::make_unique<CompiledLike>(CompiledLike{LikePattern::fromSql(source, escape), escape.value_or(QChar())});
     sqlite3_result_int(ctx, compiled->pattern.matches(haystack) ? 1 : 0);
     sqlite3_set_auxdata(ctx, 0, compiled.release(), [](void* p) { delete static_cast<CompiledLike*>(p); });
 }

@@ -4,13 +4,14 @@
 #include "windows/ErrorBox.h"
 #include "windows/Fonts.h"
 #include "windows/ProgramIcon.h"
+#include "windows/ProgramIdentity.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     // Not the display name: the platform would append it to every caption.
     setApplicationName(QStringLiteral("mjjx"));
     setOrganizationName(QStringLiteral("mjjx"));
-    setDesktopFileName(QStringLiteral("mjjx"));
+    setDesktopFileName(QStringLiteral(MJJX_APP_ID));
     setWindowIcon(programIcon());
     fonts::installSubstitutes();
     if (m_toolkitTexts.load())

@@ -3,6 +3,7 @@
 #include "windows/Fonts.h"
 #include "windows/NamedControls.h"
 #include "windows/ProgramIcon.h"
+#include "windows/ProgramIdentity.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>
@@ -56,7 +57,7 @@ TForm_gy::TForm_gy(QWidget* parent)
     // dialog without a close event.
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Label_tools = addLabel("Label_tools", QStringLiteral("墨笺锦匣 1.0"), QRect(12, 16, 85, 12));
+    Label_tools = addLabel("Label_tools", QStringLiteral("墨笺锦匣 " MJJX_VERSION), QRect(12, 16, 85, 12));
     Label_zhy = addLabel("Label_zhy", QStringLiteral("主页：") + kHomePage, QRect(12, 39, 132, 12));
     Label_email = addLabel("Label_email", QStringLiteral("电邮：") + kMailAddress, QRect(12, 62, 131, 12));
     Label_tel = addLabel("Label_tel", kContactLine, QRect(12, 85, 251, 12));

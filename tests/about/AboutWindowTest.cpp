@@ -1,3 +1,4 @@
+#include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 #include "windows/Unit_gy.h"
 
@@ -6,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
@@ -219,23 +219,13 @@ private slots:
     {
         QPointer<TForm_gy> window = new TForm_gy;
         bool wasModal = false;
-        bool gaveUp = false;
-        QTimer::singleShot(0, this, [&] {
-            wasModal = QApplication::activeModalWidget() == window;
+        testsupport::ModalAnswerer answerer;
+        answerer.expect([&](QWidget* modal) {
+            wasModal = modal == window;
             QTest::mouseClick(label(window, "Label_tel"), Qt::LeftButton);
         });
-        QTimer failsafe;  // ends with the test, so it never fires into a later one
-        failsafe.setSingleShot(true);
-        connect(&failsafe, &QTimer::timeout, this, [&] {
-            if (window) {
-                gaveUp = true;
-                window->reject();
-            }
-        });
-        failsafe.start(5000);
         window->exec();
         QVERIFY(wasModal);
-        QVERIFY(!gaveUp);
         QTRY_VERIFY(window.isNull());
     }
 };

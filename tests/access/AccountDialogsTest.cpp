@@ -1,5 +1,5 @@
 #include "AccessFixture.h"
-#include "support/MessageAnswerer.h"
+#include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 #include "windows/Unit_dl.h"
 #include "windows/Unit_xgmm.h"
@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+using testsupport::ModalAnswerer;
 
 namespace {
 
@@ -58,7 +60,7 @@ private slots:
         QCOMPARE(dialog->Edit_jyhm->text(), QStringLiteral("用户"));
 
         QString storedWhenShown;
-        MessageAnswerer answerer([&](const ShownMessage&) { storedWhenShown = account.storedUser(); });
+        ModalAnswerer answerer([&](const testsupport::ShownMessage&) { storedWhenShown = account.storedUser(); });
         typeText(dialog->Edit_xyhm, newName);
         typeText(dialog->Edit_jmm, password);
         QTest::mouseClick(dialog->Button_dl, Qt::LeftButton);
@@ -126,7 +128,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
 
         QString storedWhenShown;
-        MessageAnswerer answerer([&](const ShownMessage&) { storedWhenShown = account.storedDigest(); });
+        ModalAnswerer answerer([&](const testsupport::ShownMessage&) { storedWhenShown = account.storedDigest(); });
         const QMap<QString, QString> typed{{"Edit_jmm", old}, {"Edit_xmm", fresh}, {"Edit_qrxmm", confirm}};
         for (auto it = typed.begin(); it != typed.end(); ++it)
             typeText(dialog->findChild<QLineEdit*>(it.key()), it.value());
@@ -175,10 +177,10 @@ private slots:
             shown = new TForm_xgmm(*account.users, &account.mainWindow);
             input = {{"Edit_jmm", "旧密码1"}, {"Edit_xmm", "新密码abc"}, {"Edit_qrxmm", "新密码abc"}};
         }
-        MessageAnswerer answerer;
+        ModalAnswerer answerer;
         bool wasModal = false;
-        QTimer::singleShot(0, shown, [&] {
-            wasModal = QApplication::activeModalWidget() == shown;
+        answerer.expect([&](QWidget* modal) {
+            wasModal = modal == shown;
             for (auto it = input.begin(); it != input.end(); ++it)
                 typeText(shown->findChild<QLineEdit*>(it.key()), it.value());
             QLineEdit* last = shown->findChild<QLineEdit*>(input.lastKey());
@@ -189,7 +191,6 @@ private slots:
             else
                 QTest::mouseClick(shown->findChild<QPushButton*>("Button_qx"), Qt::LeftButton);
         });
-        QTimer::singleShot(5000, shown, [&] { shown->done(99); });  // in case it hangs
         shown->exec();
 
         QVERIFY(shown.isNull());
@@ -213,7 +214,7 @@ private slots:
     {
         QFETCH(QString, password);
         Account account;
-        MessageAnswerer answerer;
+        ModalAnswerer answerer;
         {
             QPointer<TForm_xgyhm> name = new TForm_xgyhm(*account.users, &account.mainWindow);
             typeText(name->Edit_xyhm, QStringLiteral("李四"));

@@ -1,5 +1,5 @@
 #include "AccessFixture.h"
-#include "support/MessageAnswerer.h"
+#include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 #include "windows/Unit_dl.h"
 
@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+using testsupport::ModalAnswerer;
 
 namespace {
 
@@ -62,7 +64,7 @@ private slots:
     {
         LoginStart start(QStringLiteral("用户"), digests::empty);
         ShowWatcher watcher;
-        MessageAnswerer answerer;
+        ModalAnswerer answerer;
         start.create();
         QVERIFY(start.mainWindow.isVisible());
         QVERIFY(!watcher.shown.contains(QStringLiteral("Form_dl")));
@@ -97,7 +99,7 @@ private slots:
         LoginStart start(QStringLiteral("用户"), digests::abc123);
         start.create();
         QVERIFY(QTest::qWaitForWindowExposed(start.login));
-        MessageAnswerer answerer;
+        ModalAnswerer answerer;
         const QStringList wrong = {"", "abc12", "ABC123", "abc1234", " abc123", "abc123 ", "墨笺锦匣", "x"};
         for (int attempt = 1; attempt <= wrong.size(); ++attempt) {
             answerer.clear();
@@ -106,7 +108,7 @@ private slots:
             if (attempt % 4 == 0)
                 expected << TForm_dl::retryAdvice();
             QCOMPARE(answerer.texts(), expected);
-            for (const ShownMessage& m : answerer.messages()) {
+            for (const testsupport::ShownMessage& m : answerer.messages()) {
                 QCOMPARE(m.caption, QStringLiteral("信息"));
                 QCOMPARE(m.icon, QMessageBox::Information);
                 QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -145,7 +147,7 @@ private slots:
         LoginStart start(QStringLiteral("用户"), digest);
         start.create();
         QVERIFY(QTest::qWaitForWindowExposed(start.login));
-        MessageAnswerer answerer;
+        ModalAnswerer answerer;
         typeAndConfirm(start.login, password, byEnter);
         QVERIFY(start.mainWindow.isVisible());
         QTRY_VERIFY(start.login.isNull());
@@ -166,7 +168,7 @@ private slots:
         LoginStart start(QStringLiteral("用户"), digests::abc123);
         start.create();
         QVERIFY(QTest::qWaitForWindowExposed(start.login));
-        MessageAnswerer answerer;
+        ModalAnswerer answerer;
         typeText(start.login->Edit_mm, QStringLiteral("abc123"));  // even a right password typed
         if (how == "button")
             QTest::mouseClick(start.login->Button_qx, Qt::LeftButton);

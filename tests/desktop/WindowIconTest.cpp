@@ -1,5 +1,5 @@
 #include "store/PasswordDigest.h"
-#include "support/Modal.h"
+#include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
@@ -82,17 +82,13 @@ private slots:
         fillSmallNotebook(notebook);
         auto window = openNotebookWindow(notebook);
         QImage shown;
-        bool opened = false;
-        testsupport::whenModalOpens([&](QWidget* modal) {
-            opened = true;
-            shown = iconImage(modal);
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
+        testsupport::ModalAnswerer answerer;
+        answerer.expect<QDialog>([&](QDialog& dialog) {
+            shown = iconImage(&dialog);
+            dialog.reject();
         });
         open(*window);
-        QVERIFY2(opened, "no window opened");
+        QVERIFY(answerer.waitUntilAnswered());
         QCOMPARE(shown, programImage());
     }
 };

@@ -2,18 +2,21 @@
 # Installs the build into a new folder, as a user does into a folder of their
 # own, and checks the result:
 #  1. the program, its data file beside it, the link in bin/, the icon in
-#     every size and the launcher entry are there;
-#  2. the launcher entry passes desktop-file-validate and names the installed
-#     program and icon;
+#     every size, the launcher entry, the AppStream metainfo and the licence
+#     are there;
+#  2. the launcher entry passes desktop-file-validate, names the installed
+#     program and the icon by its theme name, and the metainfo names the
+#     entry (appstreamcli checks the installed tree when it is there);
 #  3. a second install keeps a data file changed in between;
 #  4. started through the launcher entry (as a desktop menu does, by gio) and
 #     through the link, the program opens the data file beside it, and its
 #     windows carry the class the entry names.
 # The folder's name has a space, Chinese and a "$" in it: the launcher entry
 # must quote the program's path.
-# Arguments: the build folder, cmake.
+# Arguments: the build folder, cmake, the program's desktop id, the library
+# folder under the prefix.
 set -euo pipefail
-build=$1 cmake=$2
+build=$1 cmake=$2 app_id=$3 libdir=$4
 work=$(mktemp -d)
 # The programs started below, ended by their ids should a check fail.
 cleanup() {
@@ -26,9 +29,10 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix="$work/我的 程序 \$HOME"
-program="$prefix/lib/mjjx/mjjx.bin"
-data="$prefix/lib/mjjx/mjjx.dat"
-entry="$prefix/share/applications/mjjx.desktop"
+program="$prefix/$libdir/mjjx/mjjx.bin"
+data="$prefix/$libdir/mjjx/mjjx.dat"
+entry="$prefix/share/applications/$app_id.desktop"
+metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
 
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install-1.log"
 
@@ -36,7 +40,9 @@ entry="$prefix/share/applications/mjjx.desktop"
 [[ -x "$program" && ! -L "$program" ]] || fail "no program at $program"
 [[ -f "$data" ]] || fail "no data file at $data"
 [[ $(readlink -f "$prefix/bin/mjjx") == "$program" ]] || fail "bin/mjjx does not lead to the program"
-[[ -f "$entry" ]] || fail "no launcher entry"
+[[ -f "$entry" ]] || fail "no launcher entry at $entry"
+[[ -f "$metainfo" ]] || fail "no AppStream metainfo at $metainfo"
+grep -q "^Copyright (c) 2026 the 墨笺锦匣 developers\$" "$prefix/share/doc/mjjx/LICENSE" || fail "no licence"
 [[ -f "$prefix/share/icons/hicolor/scalable/apps/mjjx.svg" ]] || fail "no scalable icon"
 for size in 32 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/mjjx.png"
@@ -46,7 +52,7 @@ for size in 32 64 128 256; do
   (( (w0 << 24 | w1 << 16 | w2 << 8 | w3) == size && (h0 << 24 | h1 << 16 | h2 << 8 | h3) == size )) \
     || fail "the ${size}x${size} icon has another size"
 done
-echo "installed: program, data file, link, icons, launcher entry"
+echo "installed: program, data file, link, icons, launcher entry, metainfo, licence"
 
 # The sqlcipher shell reads the key from stdin.
 sql() {
@@ -63,11 +69,17 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 [[ ";$(value Categories)" == *";Office;"* ]] || fail "Categories are '$(value Categories)'"
 comment=$(value Comment) chinese=$(value 'Comment\[zh_CN\]')
 [[ -n $comment && -n $chinese && $comment != "$chinese" ]] || fail "no English and Chinese comment"
-[[ $(value Icon) == "$prefix/share/icons/hicolor/256x256/apps/mjjx.png" ]] || fail "Icon is '$(value Icon)'"
+[[ $(value Icon) == mjjx ]] || fail "Icon is '$(value Icon)', not the theme name mjjx"
 [[ $(value TryExec) == "$program" ]] || fail "TryExec is '$(value TryExec)'"
 wmclass=$(value StartupWMClass)
 [[ -n $wmclass ]] || fail "no StartupWMClass"
-echo "launcher entry valid"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
+  || fail "the metainfo does not name the launcher entry"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
+fi
+echo "launcher entry and metainfo valid"
 
 # 3. A second install keeps the notebook as the user left it.
 sql "UPDATE 初始化 SET Left = 123;" >/dev/null

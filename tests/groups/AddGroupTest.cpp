@@ -1,7 +1,5 @@
 #include "GroupsFixture.h"
 
-#include "support/MessageAnswerer.h"
-#include "support/Modal.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -61,10 +59,10 @@ private slots:
         GroupsFixture f(groups);
         QVERIFY(f.withDialog([&](TForm_fz& dialog) {
             const int before = dialog.nextFreeId();
-            const MessageAnswerer answerer;
+            f.answerer.clear();
             QTest::mouseClick(dialog.Button_zj, Qt::LeftButton);
-            QCOMPARE(answerer.texts(), QStringList{QStringLiteral("分组编号0到255都已用完,不能再增加分组!")});
-            QCOMPARE(answerer.messages().first().caption, QStringLiteral("信息"));
+            QCOMPARE(f.answerer.texts(), QStringList{QStringLiteral("分组编号0到255都已用完,不能再增加分组!")});
+            QCOMPARE(f.answerer.messages().first().caption, QStringLiteral("信息"));
             QCOMPARE(dialog.nextFreeId(), before);
             QCOMPARE(gridNames(dialog).size(), groups.size());
             QCOMPARE(f.window->ADOTable_fz.state(), store::ViewState::Browse);

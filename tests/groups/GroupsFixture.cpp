@@ -1,7 +1,6 @@
 #include "GroupsFixture.h"
 
 #include "controls/DBGrid.h"
-#include "support/Modal.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 
@@ -41,12 +40,8 @@ void GroupsFixture::openWindow()
 bool GroupsFixture::withDialog(const std::function<void(TForm_fz&)>& steps)
 {
     bool shown = false;
-    testsupport::whenModalOpens([&](QWidget* modal) {
-        QPointer<TForm_fz> dialog = qobject_cast<TForm_fz*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
+    answerer.expect<TForm_fz>([&](TForm_fz& opened) {
+        QPointer<TForm_fz> dialog = &opened;
         shown = true;
         // Typing goes to the focus widget of the active window.
         if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }))

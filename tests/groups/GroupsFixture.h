@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ModalAnswerer.h"
 #include "support/TestNotebook.h"
 #include "windows/Unit_fz.h"
 #include "windows/Unit_mjjx.h"
@@ -14,8 +15,10 @@ class DBGrid;
 
 // A notebook whose groups are given as "id:name" in stored order ("":name for
 // a row without an id), the notebook window on it, and the groups dialog
-// opened as the window opens it: by a click on its 分组 button.
+// opened as the window opens it: by a click on its 分组 button. The answerer
+// answers the dialog and every message box while the fixture lives.
 struct GroupsFixture {
+    testsupport::ModalAnswerer answerer;
     TestNotebook notebook;
     std::unique_ptr<TForm_mjjx> window;
 

@@ -1,5 +1,5 @@
 #include "store/DataError.h"
-#include "support/Modal.h"
+#include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 #include "windows/Application.h"
 #include "windows/ErrorBox.h"
@@ -53,16 +53,12 @@ private slots:
     void anUncaughtDataErrorReachesTheBoxAndTheLoopGoesOn()
     {
         errorbox::setReporter({});
-        QString caption, text, button;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        testsupport::whenModalOpens([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            caption = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            button = box->button(QMessageBox::Ok)->text();
-            box->accept();
+        testsupport::ModalAnswerer answerer;
+        QString button;
+        answerer.expect<QMessageBox>([&](QMessageBox& box) {
+            QAbstractButton* ok = box.button(QMessageBox::Ok);
+            button = ok ? ok->text() : QString();
+            box.accept();
         });
         const int pastHandlers = Application::errorsPastHandlers();
         FailingObject failing;
@@ -72,9 +68,11 @@ private slots:
         // The last net counts what it caught.
         QCOMPARE(Application::errorsPastHandlers(), pastHandlers + 1);
 
-        QCOMPARE(caption, QStringLiteral("墨笺锦匣"));
-        QCOMPARE(icon, QMessageBox::Critical);
-        QCOMPARE(text, QStringLiteral("找不到数据文件：/tmp/x.dat."));
+        QCOMPARE(answerer.messages().size(), 1);
+        const testsupport::ShownMessage& shown = answerer.messages().first();
+        QCOMPARE(shown.caption, QStringLiteral("墨笺锦匣"));
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+        QCOMPARE(shown.text, QStringLiteral("找不到数据文件：/tmp/x.dat."));
         // The toolkit's own texts are Chinese too.
         QCOMPARE(button, QStringLiteral("确定"));
         // The application goes on handling events.

@@ -3,17 +3,7 @@
 #include "windows/Application.h"
 #include "windows/ErrorBox.h"
 
-#include <QTest>
-
-#include <vector>
-
 namespace testsupport {
-
-std::map<std::string, Factory>& registry()
-{
-    static std::map<std::string, Factory> classes;
-    return classes;
-}
 
 QStringList& reportedErrors()
 {
@@ -44,20 +34,5 @@ int main(int argc, char** argv)
     // place as in the program.
     Application app(argc, argv);
     testsupport::recordErrors();
-    std::vector<char*> qtArgs{argv[0]};
-    std::string only;
-    for (int i = 1; i < argc; ++i) {
-        if (only.empty() && argv[i][0] != '-' && testsupport::registry().count(argv[i]))
-            only = argv[i];
-        else
-            qtArgs.push_back(argv[i]);
-    }
-    int failures = 0;
-    for (const auto& [name, make] : testsupport::registry()) {
-        if (!only.empty() && name != only)
-            continue;
-        std::unique_ptr<QObject> test = make();
-        failures += QTest::qExec(test.get(), int(qtArgs.size()), qtArgs.data());
-    }
-    return failures == 0 ? 0 : 1;
+    return testsupport::runTestClasses(argc, argv);
 }

@@ -15,10 +15,13 @@ namespace testsupport {
 
 using Factory = std::function<std::unique_ptr<QObject>()>;
 std::map<std::string, Factory>& registry();
+// What every test binary's main does once its application object is made.
+int runTestClasses(int argc, char** argv);
 
-// What reached the standard error box: the test binaries record the messages
-// instead of showing the box (a test of the box itself brings it back with
-// errorbox::setReporter({})).
+// What reached the standard error box: the test binaries of the windows
+// record the messages instead of showing the box (a test of the box itself
+// brings it back with errorbox::setReporter({})). The binaries of the data
+// layer have no error box: these are not linked into them.
 QStringList& reportedErrors();
 void recordErrors();
 // The errors recorded since the last call.

@@ -3,7 +3,7 @@
 #include "SettingsPosts.h"
 #include "controls/DBMemo.h"
 #include "store/DataSource.h"
-#include "support/Modal.h"
+#include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "windows/FontDialog.h"
@@ -28,34 +28,30 @@ QFont pointFont(const QString& family, int points, bool bold = false, bool under
     return font;
 }
 
-// What the font dialog showed when it opened.
-struct Opened {
+// Answers the next font dialog: notes what it opened with (`font`, `color`,
+// `seen`), then chooses the given font and colour in it and presses OK, or
+// presses Cancel.
+struct FontDialogAnswer {
     QFont font;
     QColor color;
     bool seen = false;
-};
+    testsupport::ModalAnswerer answerer;
 
-// Answers the next font dialog: notes what it opened with, then chooses
-// `font` and `color` in it and presses OK, or presses Cancel.
-void answerFontDialog(Opened& opened, const QFont& font, const QColor& color, bool ok)
-{
-    testsupport::whenModalOpens([&opened, font, color, ok](QWidget* modal) {
-        auto* dialog = qobject_cast<QFontDialog*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        auto* colors = dialog->findChild<QComboBox*>(QString::fromLatin1(FontDialog::kColorChoiceName));
-        opened.seen = true;
-        opened.font = dialog->currentFont();
-        opened.color = colors ? colors->currentData().value<QColor>() : QColor();
-        dialog->setCurrentFont(font);
-        if (colors)
-            colors->setCurrentIndex(colors->findData(color));
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
-    });
-}
+    FontDialogAnswer(const QFont& chosenFont, const QColor& chosenColor, bool ok)
+    {
+        answerer.expect<QFontDialog>([this, chosenFont, chosenColor, ok](QFontDialog& dialog) {
+            auto* colors = dialog.findChild<QComboBox*>(QString::fromLatin1(FontDialog::kColorChoiceName));
+            seen = true;
+            font = dialog.currentFont();
+            color = colors ? colors->currentData().value<QColor>() : QColor();
+            dialog.setCurrentFont(chosenFont);
+            if (colors)
+                colors->setCurrentIndex(colors->findData(chosenColor));
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+    }
+};
 
 void clickFontButton(TForm_mjjx& window)
 {
@@ -102,8 +98,7 @@ private slots:
             WrittenColumns written;
             written.setDataSource(&window->DataSource_chshh);
 
-            Opened opened;
-            answerFontDialog(opened, pointFont(QStringLiteral("DejaVu Sans"), 16, true, true), Qt::red, true);
+            FontDialogAnswer opened(pointFont(QStringLiteral("DejaVu Sans"), 16, true, true), Qt::red, true);
             clickFontButton(*window);
             QVERIFY(opened.seen);
             // It opened on the editor's font, with the face really shown.
@@ -140,8 +135,7 @@ private slots:
         QCOMPARE(restarted->DBMemo_nr->palette().color(QPalette::Text), QColor(Qt::red));
 
         // The dialog opens with that font.
-        Opened opened;
-        answerFontDialog(opened, {}, {}, false);
+        FontDialogAnswer opened({}, {}, false);
         clickFontButton(*restarted);
         QVERIFY(opened.seen);
         QCOMPARE(opened.font.family(), QStringLiteral("DejaVu Sans"));
@@ -161,8 +155,7 @@ private slots:
         const QFont before = window->DBMemo_nr->font();
         const QStringList stored = fontColumns(notebook);
 
-        Opened opened;
-        answerFontDialog(opened, pointFont(QStringLiteral("DejaVu Serif"), 20, true), Qt::blue, false);
+        FontDialogAnswer opened(pointFont(QStringLiteral("DejaVu Serif"), 20, true), Qt::blue, false);
         clickFontButton(*window);
         QVERIFY(opened.seen);
         QCOMPARE(window->DBMemo_nr->font(), before);
@@ -198,8 +191,7 @@ private slots:
         notebook.setSetting(QStringLiteral("Pitch"), storedPitch);
         auto window = testsupport::openNotebookWindow(notebook);
 
-        Opened opened;
-        answerFontDialog(opened, pointFont(family, 12), Qt::black, true);
+        FontDialogAnswer opened(pointFont(family, 12), Qt::black, true);
         clickFontButton(*window);
         QVERIFY(opened.seen);
         QCOMPARE(notebook.setting(QStringLiteral("Charset")).toInteger(), qint64(charset));
@@ -220,8 +212,7 @@ private slots:
         fillSmallNotebook(notebook);
         auto window = testsupport::openNotebookWindow(notebook);
         const QString shown = QFontInfo(window->DBMemo_nr->font()).family();
-        Opened opened;
-        answerFontDialog(opened, pointFont(shown, 11, true), Qt::black, true);
+        FontDialogAnswer opened(pointFont(shown, 11, true), Qt::black, true);
         clickFontButton(*window);
         QCOMPARE(opened.font.family(), shown);
         QCOMPARE(notebook.setting(QStringLiteral("Name")).toText(), QStringLiteral("宋体"));

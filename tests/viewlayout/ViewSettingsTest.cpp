@@ -6,7 +6,7 @@
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
 #include "support/Choosing.h"
-#include "support/Modal.h"
+#include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
@@ -201,12 +201,13 @@ private slots:
 
         // Windows opened afterwards: a dialog and a message box.
         bool aboutOnTop = false, messageOnTop = false;
-        testsupport::whenModalOpens([&](QWidget* modal) {
+        testsupport::ModalAnswerer answerer;
+        answerer.expect([&](QWidget* modal) {
             aboutOnTop = onTop(modal);
             modal->close();
         });
         click(window->Button_gy);
-        testsupport::whenModalOpens([&](QWidget* modal) {
+        answerer.expect([&](QWidget* modal) {
             messageOnTop = onTop(modal);
             modal->close();
         });
@@ -218,11 +219,12 @@ private slots:
         QVERIFY(!onTop(window.get()));
         QCOMPARE(notebook.setting(QStringLiteral("最前面")).toInteger(), 0);
         QCOMPARE(settingsPosts(notebook), 2);
-        testsupport::whenModalOpens([&](QWidget* modal) {
+        answerer.expect([&](QWidget* modal) {
             aboutOnTop = onTop(modal);
             modal->close();
         });
         click(window->Button_gy);
+        QVERIFY(answerer.waitUntilAnswered());
         QVERIFY(!aboutOnTop);
 
         // Neither switch hid or re-created the window.
@@ -265,7 +267,8 @@ private slots:
         QVERIFY(before != stored);
 
         if (change == QLatin1String("font")) {
-            testsupport::whenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+            testsupport::ModalAnswerer answerer;
+            answerer.expect<QDialog>([](QDialog& dialog) { dialog.accept(); });
             click(window->Button_zt);
         } else {
             click(change == QLatin1String("wrap") ? window->CheckBox_hh : window->CheckBox_qm);

@@ -1,0 +1,227 @@
+#include "LookupBench.h"
+
+#include "store/DataError.h"
+#include "support/TestMain.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// What the lookup selector shows: the name for the bound key, its list in
+// step with the list view, and what it does on an empty or failing view.
+class DBLookupComboBoxDisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textFollowsTheBoundValue_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("listRow");  // row number of the groups view afterwards
+        // Groups view rows: 1 全部, 2 笔记, 3 Beta, 4 alpha, 5 Bx.
+        QTest::newRow("value written") << "write 7" << "Bx" << 5;
+        QTest::newRow("value written and dropped") << "write 7, cancel" << "Beta" << 3;
+        QTest::newRow("value written and posted") << "write 5, post" << "alpha" << 4;
+        QTest::newRow("value not in the list") << "list to 2, write 42" << "" << 2;
+        QTest::newRow("list moved by others") << "list to 5" << "Beta" << 5;
+        QTest::newRow("list closed") << "list close" << "" << -1;
+        QTest::newRow("list reopened") << "list close, list open" << "Beta" << 3;
+        QTest::newRow("bound view closed") << "list to 1, bound close" << "" << 1;
+        QTest::newRow("bound view reopened") << "bound close, list to 1, bound open" << "Beta" << 3;
+        QTest::newRow("shown group renamed") << "rename Beta" << "Beta改" << 3;
+    }
+    void textFollowsTheBoundValue()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, shown);
+        QFETCH(int, listRow);
+        Bench bench(3);
+        QSignalSpy clicks(bench.box, &DBLookupComboBox::clicked);
+        QCOMPARE(bench.box->text(), QStringLiteral("Beta"));
+        QCOMPARE(bench.groups.rowNumber(), 3);
+
+        for (const QString& step : change.split(QStringLiteral(", "))) {
+            const QString arg = step.section(QLatin1Char(' '), -1);
+            if (step.startsWith(QLatin1String("write"))) {
+                bench.settings.edit();
+                bench.settings.setValue(kGroup, store::Value(arg.toInt()));
+            } else if (step == QLatin1String("cancel")) {
+                bench.settings.cancel();
+            } else if (step == QLatin1String("post")) {
+                bench.settings.post();
+            } else if (step.startsWith(QLatin1String("list to"))) {
+                bench.groups.goToRow(arg.toInt());
+            } else if (step == QLatin1String("list close")) {
+                bench.groups.close();
+            } else if (step == QLatin1String("list open")) {
+                bench.groups.open();
+            } else if (step == QLatin1String("bound close")) {
+                bench.settings.close();
+            } else if (step == QLatin1String("bound open")) {
+                bench.settings.open();
+            } else if (step.startsWith(QLatin1String("rename"))) {
+                bench.groups.edit();
+                bench.groups.setValue(kGroup, store::Value(arg + QStringLiteral("改")));
+                bench.groups.post();
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+
+        QCOMPARE(bench.box->text(), shown);
+        QCOMPARE(bench.groups.rowNumber(), listRow);
+        QCOMPARE(clicks.count(), 0);
+        if (change.startsWith(QLatin1String("rename")))
+            QCOMPARE(bench.box->itemText(2), shown);  // the drop-down has the new name too
+    }
+
+    void moveToSelectorFollowsTheEntries_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("listKey");  // fz of the move-to view's current row afterwards
+        QTest::newRow("first entry") << "" << "Beta" << 3;
+        QTest::newRow("next entry") << "row 2" << "Bx" << 7;
+        QTest::newRow("entry of 全部: not listed, list stays") << "row 3" << "" << 3;
+        QTest::newRow("entry of a deleted group") << "row 4" << "" << 3;
+        QTest::newRow("filter of another group") << "filter 7" << "Bx" << 7;
+        QTest::newRow("new entry") << "insert" << "" << 3;
+    }
+    void moveToSelectorFollowsTheEntries()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, shown);
+        QFETCH(int, listKey);
+        Bench bench(3, Bench::MoveTo);
+        QSignalSpy clicks(bench.box, &DBLookupComboBox::clicked);
+        if (change.startsWith(QLatin1String("row")))
+            bench.entries.goToRow(change.section(QLatin1Char(' '), 1).toInt());
+        else if (change.startsWith(QLatin1String("filter")))
+            bench.entries.setFilter(QStringLiteral("分组='%1'").arg(change.section(QLatin1Char(' '), 1)));
+        else if (change == QLatin1String("insert"))
+            bench.entries.insert();
+
+        QCOMPARE(bench.box->text(), shown);
+        QCOMPARE(bench.moveToGroups.asInteger(kKey), listKey);
+        QCOMPARE(clicks.count(), 0);
+        // The move-to list never offers "全部".
+        QCOMPARE(bench.box->count(), 4);
+        QCOMPARE(bench.box->findText(QStringLiteral("全部")), -1);
+    }
+
+    void listViewFollowsWhenOpened_data()
+    {
+        QTest::addColumn<bool>("bindFirst");
+        QTest::newRow("selector bound before the list view opens") << true;
+        QTest::newRow("selector bound to an open list view") << false;
+    }
+    void listViewFollowsWhenOpened()
+    {
+        QFETCH(bool, bindFirst);
+        TestNotebook file;
+        file.setGroups(kGroups);
+        file.setSetting(kGroup, store::Value(5));
+        store::Connection connection;
+        connection.setConnectionText(file.connectionText());
+        connection.connect();
+        store::TableView settings(connection, QStringLiteral("初始化"));
+        store::TableView groups(connection, QStringLiteral("分组"));
+        store::DataSource settingsSource(&settings);
+        store::DataSource groupsSource(&groups);
+        DBLookupComboBox box;
+        QSignalSpy clicks(&box, &DBLookupComboBox::clicked);
+        auto bind = [&] {
+            box.setDataSource(&settingsSource);
+            box.setDataField(kGroup);
+            box.setListSource(&groupsSource);
+            box.setKeyField(kKey);
+            box.setListField(kGroup);
+        };
+        if (bindFirst)
+            bind();
+        settings.open();
+        groups.open();
+        if (!bindFirst)
+            bind();
+
+        QCOMPARE(groups.rowNumber(), 4);
+        QCOMPARE(groups.asText(kGroup), QStringLiteral("alpha"));
+        QCOMPARE(box.text(), QStringLiteral("alpha"));
+        QCOMPARE(box.count(), kGroups.size());
+        QCOMPARE(clicks.count(), 0);
+    }
+
+    void emptyBoundView_data()
+    {
+        QTest::addColumn<bool>("selects");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("selecting starts a new row") << true << "key:down";
+        QTest::newRow("Down does nothing") << false << "key:down";
+        QTest::newRow("list click does nothing") << false << "click:alpha";
+        QTest::newRow("typing does nothing") << false << "type:b";
+    }
+    void emptyBoundView()
+    {
+        QFETCH(bool, selects);
+        QFETCH(QString, action);
+        Bench bench(3, Bench::MoveTo);
+        bench.box->setSelectsOnEmptyRecord(selects);
+        bench.entries.setFilter(QStringLiteral("分组='99'"));
+        bench.moveToGroups.goToRow(2);
+        QCOMPARE(bench.box->text(), QString());
+        QVERIFY(bench.show());
+        QSignalSpy clicks(bench.box, &DBLookupComboBox::clicked);
+
+        bench.perform(action);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!bench.popup()->isVisible());
+
+        if (selects) {
+            QCOMPARE(clicks.count(), 1);
+            QCOMPARE(bench.entries.state(), store::ViewState::Insert);
+            QCOMPARE(bench.entries.asInteger(kGroup), 1);
+            QCOMPARE(bench.box->text(), QStringLiteral("笔记"));
+        } else {
+            QCOMPARE(clicks.count(), 0);
+            QCOMPARE(bench.entries.state(), store::ViewState::Browse);
+            QCOMPARE(bench.entries.rowCount(), 0);
+            QCOMPARE(bench.moveToGroups.rowNumber(), 2);
+            QCOMPARE(bench.box->text(), QString());
+        }
+    }
+
+    void dropDownShowsTheSetNumberOfRows()
+    {
+        // The toolkit's menu-like drop-down would ignore the number and fill
+        // the screen.
+        DBLookupComboBox box;
+        QStringList names;
+        for (int i = 0; i < 40; ++i)
+            names << QStringLiteral("组%1").arg(i);
+        box.addItems(names);
+        box.setDropDownRows(32);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.showPopup();
+        QTRY_VERIFY(box.view()->isVisible());
+        QCOMPARE(box.view()->viewport()->height() / box.view()->sizeHintForRow(0), 32);
+    }
+
+    void dataErrorsReachTheCaller()
+    {
+        Bench bench(3);
+        QSignalSpy clicks(bench.box, &DBLookupComboBox::clicked);
+        bench.settings.close();
+        testsupport::takeReportedErrors();
+        QTest::keyClick(bench.box, Qt::Key_Down);
+        // The error ends the key's handling and reaches the application's error box.
+        const QStringList errors = testsupport::takeReportedErrors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QStringLiteral("初始化")), qPrintable(errors.first()));
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(bench.box->text(), QString());
+    }
+};
+
+MJJX_TEST(DBLookupComboBoxDisplayTest)
+#include "DBLookupComboBoxDisplayTest.moc"

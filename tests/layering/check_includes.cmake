@@ -1,0 +1,27 @@
+# Fails when a source under SOURCE_DIR includes a layer above its own:
+#   store     nothing of controls/ or windows/, and no Qt header beyond Qt Core
+#   controls  nothing of windows/
+set(found "")
+function(check_layer layer forbidden)
+  file(GLOB sources "${SOURCE_DIR}/${layer}/*.cpp" "${SOURCE_DIR}/${layer}/*.h")
+  if(NOT sources)
+    message(FATAL_ERROR "no sources in ${SOURCE_DIR}/${layer}")
+  endif()
+  foreach(source ${sources})
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*" "" included "${line}")
+      if(included MATCHES "${forbidden}")
+        string(APPEND found "\n  ${source}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+  set(found "${found}" PARENT_SCOPE)
+endfunction()
+
+check_layer(store "^\"(controls|windows)/|^<Qt(Gui|Widgets)/")
+check_layer(controls "^\"windows/")
+if(found)
+  message(FATAL_ERROR "includes from a layer above:${found}")
+endif()
+message(STATUS "every layer includes only its own and those below")
