@@ -90,8 +90,14 @@ std::optional<UseMark> UseMark::take(const QString& path, int operation, std::ch
         while (::flock(mark.m_fd, operation | LOCK_NB) != 0) {
             if (errno == EINTR)
                 continue;
-            if (errno != EWOULDBLOCK)
-                throw DataError(QStringLiteral("无法标记数据文件 %1 正在使用：%2").arg(path, systemError(errno)));
+            if (errno != EWOULDBLOCK) {
+                // A file system without these locks: a program still opens
+                // the file, unmarked; a compaction cannot know that no one
+                // else has it open, and does not run.
+                if (operation == LOCK_SH)
+                    return UseMark();
+                throw DataError(QStringLiteral("无法确认没有别的程序在使用数据文件 %1：%2").arg(path, systemError(errno)));
+            }
             if (deadline.hasExpired())
                 return std::nullopt;
             QThread::msleep(kPollMs);

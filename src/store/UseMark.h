@@ -39,11 +39,13 @@ public:
     // Waits up to `wait` while another program holds the mark exclusively;
     // then throws DataError. Once it has the mark it makes sure that `path`
     // still names the file it marked (a compaction renames a new file over
-    // it), and marks the new file otherwise.
+    // it), and marks the new file otherwise. On a file system without these
+    // locks the mark is not held, and the program works unmarked.
     static UseMark shared(const QString& path, std::chrono::milliseconds wait = kCompactionWait);
 
     // The exclusive mark, without waiting; none while any other descriptor,
-    // of this program or another, holds a mark on the file.
+    // of this program or another, holds a mark on the file. Throws DataError
+    // on a file system without these locks.
     static std::optional<UseMark> exclusive(const QString& path);
 
     bool isHeld() const { return m_fd >= 0; }
