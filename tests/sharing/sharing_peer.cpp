@@ -31,17 +31,19 @@
 #include "store/DataFile.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
-#include "support/MessageAnswerer.h"
-#include "support/Modal.h"
 #include "support/Typing.h"
 #include "windows/Application.h"
 #include "windows/ErrorBox.h"
 #include "windows/Unit_fz.h"
 #include "windows/Unit_mjjx.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -49,6 +51,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -69,6 +73,8 @@ public:
     explicit Driver(const QString& programPath) : m_window(programPath)
     {
         errorbox::setReporter([this](const QString& message) { m_shown << message; });
+        QObject::connect(&m_answering, &QTimer::timeout, [this] { answerModalWindow(); });
+        m_answering.start(5);
         m_window.FormCreate();
         m_window.show();
         if (!QTest::qWaitForWindowExposed(&m_window))
@@ -131,23 +137,42 @@ private:
     QString addGroup()
     {
         QString id = QStringLiteral("no dialog");
-        testsupport::whenModalOpens([&](QWidget* modal) {
-            auto* dialog = qobject_cast<TForm_fz*>(modal);
-            if (!dialog) {
-                modal->close();
-                return;
-            }
-            QTest::mouseClick(dialog->Button_zj, Qt::LeftButton);
+        m_inGroupsDialog = [&](TForm_fz& dialog) {
+            QTest::mouseClick(dialog.Button_zj, Qt::LeftButton);
             id = m_window.ADOTable_fz.asText(store::schema::groups::kId);
-            QTest::mouseClick(dialog->Button_fh, Qt::LeftButton);
-        });
+            QTest::mouseClick(dialog.Button_fh, Qt::LeftButton);
+        };
         QTest::mouseClick(m_window.Button_fz, Qt::LeftButton);
+        m_inGroupsDialog = nullptr;
         return id;
+    }
+
+    // A user's answer to the modal window that has opened: OK to a message
+    // box, which is recorded; the command's steps in the groups dialog.
+    void answerModalWindow()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == m_answered)
+            return;
+        m_answered = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            m_shown << box->text();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+        } else if (auto* dialog = qobject_cast<TForm_fz*>(modal); dialog && m_inGroupsDialog) {
+            std::exchange(m_inGroupsDialog, nullptr)(*dialog);
+        } else {
+            modal->close();
+        }
     }
 
     TForm_mjjx m_window;
     QStringList m_shown;
-    MessageAnswerer m_answerer{[this](const ShownMessage& message) { m_shown << message.text; }};
+    QTimer m_answering;
+    QPointer<QWidget> m_answered;
+    std::function<void(TForm_fz&)> m_inGroupsDialog;
 };
 
 int driveWindow(const QString& programPath)
