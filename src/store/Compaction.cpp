@@ -88,7 +88,7 @@ bool removeWorkFile(const QString& workFile)
 }
 
 // What a killed compaction may leave beside the data file: the work file, its
-// journal, and the super-journal SQLite names "<data file>-mj" and eight more
+// journal, and the super-journal SQLite names "<data file>-mj" and nine more
 // characters. The caller holds the data file's write lock, which has rolled
 // back any journal of the data file already, so no transaction still needs
 // them.
