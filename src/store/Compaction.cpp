@@ -1,14 +1,15 @@
 #include "store/Compaction.h"
 
+#include "store/CompactionCheck.h"
 #include "store/DataError.h"
-#include "store/Schema.h"
 #include "store/Sqlite.h"
 #include "store/Transaction.h"
+#include "store/UseMark.h"
 
-#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -20,9 +21,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace store {
+
+using compactioncheck::Fingerprint;
+
+DataFileInUse::DataFileInUse() : DataError(QStringLiteral("另一个程序正在使用数据文件，现在不能压缩。")) {}
 
 namespace {
 
@@ -51,6 +55,26 @@ QString journalOf(const QString& path)
     return path + QStringLiteral("-journal");
 }
 
+// The file a compaction rewrites and its work file beside it. Through a
+// symbolic link that is the link's target: the link stays as it is, and the
+// work file lies in the target's folder, so that the rename stays within one
+// file system.
+struct CompactedFiles {
+    QString data;
+    QString work;
+};
+
+CompactedFiles filesOf(const QString& dataFile, const QString& workFile)
+{
+    const QString target = QFileInfo(dataFile).canonicalFilePath();
+    if (target.isEmpty())
+        throw DataError(QStringLiteral("找不到数据文件：%1").arg(dataFile));
+    const QString work = QFileInfo(target).absolutePath() + QLatin1Char('/') + QFileInfo(workFile).fileName();
+    if (work == target)
+        throw DataError(QStringLiteral("工作文件 %1 就是数据文件").arg(work));
+    return {target, work};
+}
+
 // Removes the work file and its journal; a missing file is no error. A journal
 // left beside a new work file would be played back into it.
 bool removeWorkFile(const QString& workFile)
@@ -63,103 +87,24 @@ bool removeWorkFile(const QString& workFile)
     return removed;
 }
 
-// What the check compares: the schema, the user version, and per table the
-// row count and the row ids in order (for the groups every value too).
-struct TableFingerprint {
-    QString name;
-    qint64 rows = 0;
-    QByteArray rowids;
-    QByteArray values;
-};
-
-struct Fingerprint {
-    QList<QStringList> schema;
-    qint64 userVersion = 0;
-    std::vector<TableFingerprint> tables;
-};
-
-void addColumn(QCryptographicHash& hash, sqlite3_stmt* statement, int column)
+// What a killed compaction may leave beside the data file: the work file, its
+// journal, and the super-journal SQLite names "<data file>-mj" and nine more
+// characters. The caller holds the data file's write lock, which has rolled
+// back any journal of the data file already, so no transaction still needs
+// them.
+void removeLeftovers(const CompactedFiles& files)
 {
-    const int type = sqlite3_column_type(statement, column);
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&type), sizeof type));
-    if (type == SQLITE_INTEGER) {
-        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
-    } else if (type == SQLITE_FLOAT) {
-        const double value = sqlite3_column_double(statement, column);
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
-    } else if (type != SQLITE_NULL) {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        const qint64 size = sqlite3_column_bytes(statement, column);
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
-        hash.addData(QByteArrayView(bytes, size));
+    if (!removeWorkFile(files.work))
+        throw DataError(QStringLiteral("无法删除上次留下的工作文件 %1：%2").arg(files.work, systemError()));
+    const QFileInfo data(files.data);
+    static const QRegularExpression superJournal(QStringLiteral("^-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
+    const QDir folder = data.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(data.fileName()) || !superJournal.match(name.mid(data.fileName().size())).hasMatch())
+            continue;
+        if (::unlink(nativePath(folder.filePath(name)).constData()) != 0 && errno != ENOENT)
+            throw DataError(QStringLiteral("无法删除上次留下的文件 %1：%2").arg(folder.filePath(name), systemError()));
     }
-}
-
-TableFingerprint fingerprintTable(sqlite3* db, const QString& table, bool withValues)
-{
-    TableFingerprint result;
-    result.name = table;
-    QCryptographicHash rowids(QCryptographicHash::Sha256);
-    QCryptographicHash values(QCryptographicHash::Sha256);
-    const QString columns = withValues ? QStringLiteral("rowid, *") : QStringLiteral("rowid");
-    sqlite::Statement rows(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, sqlite::quoted(table)));
-    sqlite3_stmt* statement = rows.handle();
-    while (rows.step()) {
-        ++result.rows;
-        addColumn(rowids, statement, 0);
-        if (withValues) {
-            for (int c = 1; c < rows.columnCount(); ++c)
-                addColumn(values, statement, c);
-        }
-    }
-    result.rowids = rowids.result();
-    result.values = values.result();
-    return result;
-}
-
-Fingerprint fingerprint(sqlite3* db)
-{
-    Fingerprint result;
-    sqlite::Statement schema(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                                "WHERE substr(name, 1, 7) <> 'sqlite_' ORDER BY type, name"));
-    QStringList tables;
-    while (schema.step()) {
-        QStringList entry;
-        for (int c = 0; c < 4; ++c)
-            entry << schema.column(c).toText();
-        if (entry[0] == QLatin1String("table"))
-            tables << entry[1];
-        result.schema << entry;
-    }
-    sqlite::Statement version(db, QStringLiteral("PRAGMA user_version"));
-    if (version.step())
-        result.userVersion = version.column(0).toInteger();
-    // The groups are listed in the stored order of their rows, so for them the
-    // check compares every value as well as the row ids.
-    for (const QString& table : tables)
-        result.tables.push_back(fingerprintTable(db, table, table == store::schema::kGroupsTable));
-    return result;
-}
-
-// Empty when the copy holds what the data file holds; otherwise what differs.
-QString difference(const Fingerprint& data, const Fingerprint& copy)
-{
-    if (data.schema != copy.schema)
-        return QStringLiteral("数据表或索引与数据文件不同");
-    if (data.userVersion != copy.userVersion)
-        return QStringLiteral("版本号与数据文件不同");
-    for (std::size_t i = 0; i < data.tables.size(); ++i) {
-        const TableFingerprint& a = data.tables[i];
-        const TableFingerprint& b = copy.tables[i];
-        if (a.rows != b.rows)
-            return QStringLiteral("数据表“%1”有 %2 行，数据文件里有 %3 行").arg(a.name).arg(b.rows).arg(a.rows);
-        if (a.rowids != b.rowids)
-            return QStringLiteral("数据表“%1”的行号或行的次序与数据文件不同").arg(a.name);
-        if (a.values != b.values)
-            return QStringLiteral("数据表“%1”的内容或次序与数据文件不同").arg(a.name);
-    }
-    return {};
 }
 
 QString stepFailure(CompactionStep step)
@@ -191,10 +136,13 @@ void probeAt(const CompactionProbe& probe, CompactionStep step)
         probe(step);
 }
 
-// Writes the compacted copy and returns the fingerprint of the data file as
-// it was copied: both are read in one transaction, so they agree even when
-// another program writes to the file meanwhile.
-Fingerprint writeCopy(sqlite3* data, const QString& workFile, const QString& password, const CompactionProbe& probe)
+// Writes the compacted copy, through a connection of its own, and returns the
+// fingerprint of the data file as it was copied: both are read in one
+// transaction. The copy is committed here, while the caller still holds the
+// data file's write lock; only the copy is written, so the commit needs no
+// super-journal.
+Fingerprint writeCopy(const QString& dataFile, const QString& workFile, const QString& password,
+                      const CompactionProbe& probe)
 {
     // The connection opens existing files only, so the work file is made here;
     // SQLite takes an empty file for an empty database.
@@ -203,38 +151,38 @@ Fingerprint writeCopy(sqlite3* data, const QString& workFile, const QString& pas
         throw DataError(QStringLiteral("%1：%2").arg(workFile, systemError()));
     ::close(fd);
 
+    const Database data = openDatabase(dataFile, password);
     {
-        sqlite::Statement attach(data, QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(kCopy));
+        sqlite::Statement attach(data.get(), QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(kCopy));
         attach.bind(1, Value(workFile));
         attach.bind(2, Value(password));
         attach.step();
     }
-
-    Fingerprint source;
-    try {
-        sqlite::exec(data, sqlite::cipherSettings(kCopy));
-        Transaction transaction(data);
-        source = fingerprint(data);
-        sqlite::exec(data, QStringLiteral("SELECT sqlcipher_export('%1')").arg(kCopy));
-        // The export leaves the user version behind.
-        sqlite::exec(data, QStringLiteral("PRAGMA %1.user_version = %2").arg(kCopy).arg(source.userVersion));
-        probeAt(probe, CompactionStep::Compact);
-        transaction.commit();
-    } catch (...) {
-        sqlite3_exec(data, qPrintable(QStringLiteral("DETACH DATABASE %1").arg(kCopy)), nullptr, nullptr, nullptr);
-        throw;
-    }
-    sqlite::exec(data, QStringLiteral("DETACH DATABASE %1").arg(kCopy));
+    sqlite::exec(data.get(), sqlite::cipherSettings(kCopy));
+    // Deferred: the caller's connection holds the write lock of the data
+    // file, which this one only reads. Closing the connection on a failure
+    // rolls the copy back.
+    sqlite::exec(data.get(), QStringLiteral("BEGIN"));
+    Fingerprint source = compactioncheck::fingerprint(data.get());
+    sqlite::exec(data.get(), QStringLiteral("SELECT sqlcipher_export('%1')").arg(kCopy));
+    // The export leaves the user version behind.
+    sqlite::exec(data.get(), QStringLiteral("PRAGMA %1.user_version = %2").arg(kCopy).arg(source.userVersion));
+    probeAt(probe, CompactionStep::Compact);
+    sqlite::exec(data.get(), QStringLiteral("COMMIT"));
+    sqlite::exec(data.get(), QStringLiteral("DETACH DATABASE %1").arg(kCopy));
     return source;
 }
 
-// Gives the copy the data file's permissions and forces it to the disk.
-void flushCopy(const QString& workFile, mode_t mode)
+// Gives the copy the data file's owner (where the system lets this user) and
+// permissions, and forces it to the disk.
+void flushCopy(const QString& workFile, const struct stat& data)
 {
     const int fd = ::open(nativePath(workFile).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         throw DataError(QStringLiteral("%1：%2").arg(workFile, systemError()));
-    const bool written = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    // Before the mode: a change of owner may clear its set-id bits.
+    [[maybe_unused]] const int ownerKept = ::fchown(fd, data.st_uid, data.st_gid);
+    const bool written = ::fchmod(fd, data.st_mode & 07777) == 0 && ::fsync(fd) == 0;
     const QString why = written ? QString() : systemError();
     ::close(fd);
     if (!written)
@@ -243,8 +191,8 @@ void flushCopy(const QString& workFile, mode_t mode)
 
 void checkCopy(const QString& workFile, const QString& password, const Fingerprint& source)
 {
-    Database copy = openDatabase(workFile, password);
-    const QString differs = difference(source, fingerprint(copy.get()));
+    const Database copy = openDatabase(workFile, password);
+    const QString differs = compactioncheck::difference(source, compactioncheck::fingerprint(copy.get()));
     if (!differs.isEmpty())
         throw DataError(differs);
 }
@@ -263,44 +211,61 @@ void replaceDataFile(const QString& workFile, const QString& dataFile)
     }
 }
 
+// The compaction proper, while this program has the data file to itself.
+void compactAlone(const CompactedFiles& files, const QString& password, const CompactionProbe& probe)
+{
+    // The data file's write lock, from before the copy until after the
+    // rename: a program that does not take the mark (another tool) cannot
+    // store anything between the two. Its write waits, and after the rename
+    // fails, as its file is no longer the data file; it is never lost in the
+    // old file. Taking the lock also rolls back a journal a crash left.
+    const Database data = openDatabase(files.data, password);
+    const Transaction writeLock(data.get());
+    removeLeftovers(files);
+    struct stat status {};
+    if (::stat(nativePath(files.data).constData(), &status) != 0)
+        throw DataError(QStringLiteral("%1：%2").arg(files.data, systemError()));
+
+    const Fingerprint source = runStep(CompactionStep::Compact,
+                                       [&] { return writeCopy(files.data, files.work, password, probe); });
+    runStep(CompactionStep::Flush, [&] {
+        probeAt(probe, CompactionStep::Flush);
+        flushCopy(files.work, status);
+    });
+    runStep(CompactionStep::Check, [&] {
+        probeAt(probe, CompactionStep::Check);
+        checkCopy(files.work, password, source);
+    });
+    runStep(CompactionStep::Replace, [&] {
+        probeAt(probe, CompactionStep::Replace);
+        replaceDataFile(files.work, files.data);
+    });
+    // The write lock is rolled back (nothing was written through it) and the
+    // connection closed before the caller gives up the mark.
+}
+
 }  // namespace
 
 void compactDataFile(const QString& dataFile, const QString& workFile, const QString& password,
                      const CompactionProbe& probe)
 {
-    const QString failed = QStringLiteral("压缩数据文件失败：");
-    if (!removeWorkFile(workFile))
-        throw DataError(failed + QStringLiteral("无法删除上次留下的工作文件 %1：%2").arg(workFile, systemError()));
-
     try {
-        Fingerprint source;
-        mode_t mode = 0;
-        {
-            Database data = openDatabase(dataFile, password);
-            struct stat status {};
-            if (::stat(nativePath(dataFile).constData(), &status) != 0)
-                throw DataError(QStringLiteral("%1：%2").arg(dataFile, systemError()));
-            mode = status.st_mode & 07777;
-            source = runStep(CompactionStep::Compact, [&] { return writeCopy(data.get(), workFile, password, probe); });
+        const CompactedFiles files = filesOf(dataFile, workFile);
+        const std::optional<UseMark> alone = UseMark::exclusive(files.data);
+        if (!alone)
+            throw DataFileInUse();
+        // The work file is removed while the mark is still held: without it,
+        // the work file could be another program's, of a compaction of its own.
+        try {
+            compactAlone(files, password, probe);
+        } catch (...) {
+            removeWorkFile(files.work);
+            throw;
         }
-        runStep(CompactionStep::Flush, [&] {
-            probeAt(probe, CompactionStep::Flush);
-            flushCopy(workFile, mode);
-        });
-        runStep(CompactionStep::Check, [&] {
-            probeAt(probe, CompactionStep::Check);
-            checkCopy(workFile, password, source);
-        });
-        runStep(CompactionStep::Replace, [&] {
-            probeAt(probe, CompactionStep::Replace);
-            replaceDataFile(workFile, dataFile);
-        });
-    } catch (const DataError& e) {
-        removeWorkFile(workFile);
-        throw DataError(failed + e.message() + QStringLiteral("（数据文件没有改动）"));
-    } catch (...) {
-        removeWorkFile(workFile);
+    } catch (const DataFileInUse&) {
         throw;
+    } catch (const DataError& e) {
+        throw DataError(QStringLiteral("压缩数据文件失败：") + e.message() + QStringLiteral("（数据文件没有改动）"));
     }
 }
 

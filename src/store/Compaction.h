@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/DataError.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,17 +22,32 @@ enum class CompactionStep {
 // work file to see that the check notices.
 using CompactionProbe = std::function<void(CompactionStep)>;
 
+// Another program uses the data file: the compaction has not started.
+class DataFileInUse : public DataError {
+public:
+    DataFileInUse();
+};
+
 // Rewrites the data file without its free space, in place. The file must not
 // be open in this program (disconnect first): the copy takes the data file's
 // name, and a connection left open would go on using the old file.
 //
-// A work file left over from an earlier, interrupted run is removed first.
-// The compacted copy is written to `workFile` with the same password and
-// cipher settings, flushed to the disk and checked (it opens with the
-// password; same schema, same rows per table with the same row ids; the
-// groups in the same order with the same contents); only then is it renamed
-// over the data file in one atomic step. The copy keeps the data file's
-// permissions.
+// The compaction runs only while no other program uses the file: it takes
+// the programs' mark on the file (UseMark) exclusively, and throws
+// DataFileInUse, having touched nothing, while another program holds it.
+// From before the copy until after the rename it also holds the data file's
+// write lock, so no write of any program falls between the two.
+//
+// A work file, its journal and an SQLite super-journal left over from an
+// earlier, killed run are removed first. The compacted copy is written to
+// the work file with the same password and cipher settings, flushed to the
+// disk and checked (it opens with the password; same schema, same rows per
+// table with the same row ids; the groups in the same order with the same
+// contents); only then is it renamed over the data file in one atomic step.
+// The copy keeps the data file's permissions, and its owner where the system
+// allows. When the data file is a symbolic link, its target is compacted and
+// the link kept; the work file, named like `workFile`, then lies beside the
+// target.
 //
 // Throws DataError saying which step failed. Whatever fails, the data file is
 // left as it was and the work file is removed.

@@ -34,7 +34,11 @@ void Connection::connect()
     const ConnectionSettings settings = parseConnectionText(m_text);
     if (settings.dataSource.isEmpty())
         throw DataError(QStringLiteral("连接字符串里没有数据文件"));
+    // The mark first: a connection opened during a compaction would be left
+    // on the old file once the new one is renamed over it.
+    UseMark mark = UseMark::shared(settings.dataSource);
     m_db = sqlite::openKeyed(settings.dataSource, settings.password);
+    m_mark = std::move(mark);
 }
 
 void Connection::disconnect()
@@ -45,6 +49,9 @@ void Connection::disconnect()
         view->close();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    // Only now that the connection is closed: releasing closes a descriptor
+    // of the file, which would drop the connection's own locks.
+    m_mark.release();
 }
 
 sqlite3* Connection::handle() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/UseMark.h"
+
 #include <QString>
 
 #include <vector>
@@ -13,6 +15,11 @@ class TableView;
 // The connection to the data file. It is given a connection text (see
 // connectionTextFor) while disconnected, then connected. Disconnecting closes
 // every view of the connection; each must be opened again before use.
+//
+// While connected it holds the program's shared mark on the data file
+// (UseMark), taken before the file is opened: a compaction by another
+// program waits until no program holds it, and a connect waits while a
+// compaction runs.
 class Connection {
 public:
     Connection() = default;
@@ -37,6 +44,7 @@ private:
     void detach(TableView* view);
 
     QString m_text;
+    UseMark m_mark;
     sqlite3* m_db = nullptr;
     std::vector<TableView*> m_views;
 };

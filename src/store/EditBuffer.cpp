@@ -19,6 +19,15 @@ void EditBuffer::startInsert(std::size_t columns, int at)
     m_insertAt = at;
 }
 
+void EditBuffer::rebase(const std::vector<Value>& cells)
+{
+    m_read = cells;
+    for (std::size_t c = 0; c < m_written.size(); ++c) {
+        if (!m_written[c])
+            m_values[c] = cells[c];
+    }
+}
+
 void EditBuffer::reset()
 {
     m_values.clear();

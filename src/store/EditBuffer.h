@@ -22,6 +22,9 @@ public:
     void startEdit(const std::vector<Value>& cells);
     // A new row of `columns` empty cells, shown at display position `at`.
     void startInsert(std::size_t columns, int at);
+    // The row now holds `cells` in the file: they become the values read, and
+    // the values of the columns not written.
+    void rebase(const std::vector<Value>& cells);
     // Back to no edit: values, written columns and the new row's place dropped.
     void reset();
 

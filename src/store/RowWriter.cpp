@@ -4,8 +4,13 @@
 #include "store/DataError.h"
 #include "store/Sqlite.h"
 #include "store/TableReader.h"
+#include "store/Transaction.h"
 
 #include <QStringList>
+
+#include <sqlite3.h>
+
+#include <optional>
 
 namespace store {
 
@@ -36,36 +41,103 @@ RowWriter::StoredRow RowWriter::insert(const std::vector<ColumnChange>& changes)
     insert.step();
     const qint64 id = insert.lastInsertRowid();
     // Read back, so that the view shows what the table filled in.
-    return {id, readRow(*m_connection, m_table, m_columns, id)};
+    return {id, readRow(*m_connection, m_table, m_columns, id).value_or(std::vector<Value>(m_columns.size()))};
 }
 
-void RowWriter::update(qint64 id, const std::vector<ColumnChange>& changes)
+namespace {
+
+// A write transaction of its own, unless the caller's is open already (a
+// write of several rows): the look at the row and the write then land
+// together.
+void beginUnlessOpen(std::optional<Transaction>& transaction, sqlite3* db)
 {
-    if (changes.empty())
-        return;
+    if (sqlite3_get_autocommit(db))
+        transaction.emplace(db);
+}
+
+[[noreturn]] void rowGone()
+{
+    throw DataError(QStringLiteral("这条记录已不在数据文件里（可能被另一个程序删除了），无法保存"));
+}
+
+}  // namespace
+
+RowChangedError::RowChangedError(const QString& message, std::vector<Value> row)
+    : DataError(message), m_row(std::move(row))
+{
+}
+
+QString RowWriter::updateStatement(const std::vector<ColumnChange>& changes) const
+{
     // Names come from the file: each goes in with one arg(), so that a "%1"
     // in a name stays as it is.
     QStringList sets;
     for (std::size_t i = 0; i < changes.size(); ++i)
         sets << QStringLiteral("%1 = ?%2").arg(quoted(m_columns[std::size_t(changes[i].column)].name),
                                               QString::number(i + 1));
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                            .arg(quoted(m_table), sets.join(QLatin1String(", ")), QString::number(changes.size() + 1));
-    sqlite::Statement update(m_connection->handle(), sql);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+        .arg(quoted(m_table), sets.join(QLatin1String(", ")), QString::number(changes.size() + 1));
+}
+
+void RowWriter::write(qint64 id, const std::vector<ColumnChange>& changes)
+{
+    sqlite::Statement update(m_connection->handle(), updateStatement(changes));
     for (std::size_t i = 0; i < changes.size(); ++i)
         update.bind(int(i) + 1, changes[i].written);
     update.bind(int(changes.size()) + 1, Value(id));
     update.step();
     if (update.changes() == 0)
-        throw DataError(QStringLiteral("这条记录已不在数据文件里（可能被另一个程序删除了），无法保存"));
+        rowGone();
 }
 
-void RowWriter::remove(qint64 id)
+std::vector<Value> RowWriter::update(qint64 id, const std::vector<ColumnChange>& changes)
 {
-    sqlite::Statement del(m_connection->handle(),
-                          QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(m_table)));
+    sqlite3* db = m_connection->handle();
+    std::optional<Transaction> transaction;
+    beginUnlessOpen(transaction, db);
+    std::optional<std::vector<Value>> now = readRow(*m_connection, m_table, m_columns, id);
+    if (!now)
+        rowGone();
+    for (const ColumnChange& change : changes) {
+        if (!((*now)[std::size_t(change.column)] == change.read))
+            throw RowChangedError(QStringLiteral("另一个程序已经修改了这条记录，您的修改没有保存。"
+                                                 "再保存一次将覆盖另一个程序的修改"),
+                                  std::move(*now));
+    }
+    if (!changes.empty()) {
+        write(id, changes);
+        now = readRow(*m_connection, m_table, m_columns, id);
+        if (!now)
+            rowGone();
+    }
+    if (transaction)
+        transaction->commit();
+    return std::move(*now);
+}
+
+void RowWriter::overwrite(qint64 id, const std::vector<ColumnChange>& changes)
+{
+    if (!changes.empty())
+        write(id, changes);
+}
+
+void RowWriter::remove(qint64 id, const std::vector<Value>& read)
+{
+    sqlite3* db = m_connection->handle();
+    std::optional<Transaction> transaction;
+    beginUnlessOpen(transaction, db);
+    std::optional<std::vector<Value>> now = readRow(*m_connection, m_table, m_columns, id);
+    if (!now)
+        return;
+    if (*now != read)
+        throw RowChangedError(QStringLiteral("另一个程序已经修改了这条记录，没有删除。"
+                                             "再删除一次将连同它的修改一起删除"),
+                              std::move(*now));
+    sqlite::Statement del(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(m_table)));
     del.bind(1, Value(id));
     del.step();
+    if (transaction)
+        transaction->commit();
 }
 
 }  // namespace store

@@ -62,17 +62,17 @@ void readRows(Connection& connection, const QString& table, const std::vector<Co
     rows.assign(std::move(ids), std::move(cells));
 }
 
-std::vector<Value> readRow(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns,
+std::optional<std::vector<Value>> readRow(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns,
                            qint64 id)
 {
     sqlite::Statement select(connection.handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
                                                        .arg(selectList(columns), quoted(table)));
     select.bind(1, Value(id));
+    if (!select.step())
+        return std::nullopt;
     std::vector<Value> row(columns.size());
-    if (select.step()) {
-        for (int c = 0; c < int(columns.size()); ++c)
-            row[std::size_t(c)] = select.column(c);
-    }
+    for (int c = 0; c < int(columns.size()); ++c)
+        row[std::size_t(c)] = select.column(c);
     return row;
 }
 

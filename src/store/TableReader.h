@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -22,8 +23,8 @@ std::vector<ColumnInfo> readColumns(Connection& connection, const QString& table
 // half-way throws and leaves `rows` as it was.
 void readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows);
 
-// One row as the file holds it now; null cells when it is gone.
-std::vector<Value> readRow(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns,
+// One row as the file holds it now; none when it is gone.
+std::optional<std::vector<Value>> readRow(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns,
                            qint64 id);
 
 // The quoted column names, for a SELECT.

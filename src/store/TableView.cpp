@@ -219,13 +219,18 @@ void TableView::edit()
         insert();
         return;
     }
+    m_edit.startEdit(currentCells());
+    m_state = ViewState::Edit;
+    notify(ViewEvent::State);
+}
+
+std::vector<Value> TableView::currentCells() const
+{
     std::vector<Value> cells;
     cells.reserve(m_columns.size());
     for (int c = 0; c < int(m_columns.size()); ++c)
         cells.push_back(m_rows.cell(m_rows.currentRow(), c));
-    m_edit.startEdit(cells);
-    m_state = ViewState::Edit;
-    notify(ViewEvent::State);
+    return cells;
 }
 
 void TableView::collectPending()
@@ -262,15 +267,37 @@ void TableView::post()
         const RowWriter::StoredRow stored = m_writer->insert(m_edit.changes());
         m_rows.addShown(m_edit.insertAt(), stored.id, stored.cells);
     } else if (isModified()) {
-        const int row = m_rows.currentRow();
-        m_writer->update(m_rows.id(row), m_edit.changes());
-        m_rows.replace(row, m_edit.values());
+        postEdit();
     }
     endEdit();
     notify(inserting ? ViewEvent::DataSet : ViewEvent::Record);
     notify(ViewEvent::State);
     if (m_afterPost)
         m_afterPost();
+}
+
+void TableView::postEdit()
+{
+    const int row = m_rows.currentRow();
+    if (m_conflictRule == ConflictRule::LastWriterWins) {
+        m_writer->overwrite(m_rows.id(row), m_edit.changes());
+        m_rows.replace(row, m_edit.values());
+        return;
+    }
+    try {
+        m_rows.replace(row, m_writer->update(m_rows.id(row), m_edit.changes()));
+    } catch (const RowChangedError& changed) {
+        // The typed values stay; the other program's become the values read.
+        m_edit.rebase(changed.row());
+        takeStoredRow(changed.row());
+        throw DataError(changed.message());
+    }
+}
+
+void TableView::takeStoredRow(const std::vector<Value>& row)
+{
+    m_rows.replace(m_rows.currentRow(), row);
+    notify(ViewEvent::Record);
 }
 
 void TableView::cancel()
@@ -298,7 +325,15 @@ void TableView::remove()
     }
     if (m_rows.shownCount() == 0)
         throw DataError(QStringLiteral("数据表“%1”是空的，没有可删除的记录").arg(m_table));
-    m_writer->remove(m_rows.id(m_rows.currentRow()));
+    try {
+        m_writer->remove(m_rows.id(m_rows.currentRow()), currentCells());
+    } catch (const RowChangedError& changed) {
+        // A change being typed stays, against the row as it is now.
+        if (m_state == ViewState::Edit)
+            m_edit.rebase(changed.row());
+        takeStoredRow(changed.row());
+        throw DataError(changed.message());
+    }
     m_rows.removeCurrent();
     const bool wasEditing = m_state == ViewState::Edit;
     endEdit();

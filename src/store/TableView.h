@@ -21,6 +21,18 @@ enum class ViewEvent;
 
 enum class ViewState { Closed, Browse, Edit, Insert };
 
+// What a post does when another program changed the row's columns after the
+// view read them.
+enum class ConflictRule {
+    // Nothing is written and the post fails; the view keeps the typed values
+    // and takes the file's as the values read, so that posting again
+    // overwrites knowingly, and cancelling shows the other program's row.
+    Refuse,
+    // The post writes its columns over whatever is there: the last writer's
+    // values stay. For rows that only remember a program's own state.
+    LastWriterWins,
+};
+
 // A static view of one table: opening reads the whole table; afterwards the
 // view shows those rows together with the changes made through the view
 // itself. Rows changed by a statement or by another view show only after the
@@ -30,8 +42,15 @@ enum class ViewState { Closed, Browse, Edit, Insert };
 // starts an edit of the current row; insert() and append() start a new row.
 // The pending change is settled (posted when a value was changed, otherwise
 // dropped) before the view moves to another row, inserts, or takes another
-// filter or sort. Every post and delete writes to the file at once, as one
-// statement; inside a Transaction it lands with the rest of it.
+// filter or sort. Every post and delete writes to the file at once; inside a
+// Transaction it lands with the rest of it.
+//
+// Another program may store changes to the same rows. A post writes only the
+// columns that were changed, and (by the view's ConflictRule) only where
+// they still hold what the view read; after it the view shows the row as the
+// file holds it. A delete goes ahead only while the row is still as the view
+// shows it; otherwise the view shows the row as it is now and the delete
+// fails, so that deleting again deletes it knowingly.
 class TableView {
 public:
     TableView(Connection& connection, const QString& table);
@@ -104,6 +123,9 @@ public:
     int displayCurrentRow() const;  // -1 when there is no row
     Value displayValue(int displayRow, int columnIndex) const;
 
+    void setConflictRule(ConflictRule rule) { m_conflictRule = rule; }
+    ConflictRule conflictRule() const { return m_conflictRule; }
+
     // Runs after every successful post.
     void setAfterPost(std::function<void()> handler) { m_afterPost = std::move(handler); }
 
@@ -116,6 +138,8 @@ private:
 
     void requireOpen() const;
     void collectPending();
+    // The cells of the current row as the view read or stored them.
+    std::vector<Value> currentCells() const;
     // The one way a filter or a sort text is taken: parsed, tied to the
     // columns, and applied from the first row on.
     template <class Rule>
@@ -123,6 +147,11 @@ private:
     void moveTo(int position, bool forward);
     void startInsert(int at);
     void endEdit();
+    // Writes the pending edit of the current row, and takes the row as the
+    // file holds it when another program changed it meanwhile.
+    void postEdit();
+    // The current row as the file holds it now, taken into the view.
+    void takeStoredRow(const std::vector<Value>& row);
 
     Connection* m_connection;
     QString m_table;
@@ -137,6 +166,7 @@ private:
 
     ViewState m_state = ViewState::Closed;
     EditBuffer m_edit;  // the row being edited or inserted
+    ConflictRule m_conflictRule = ConflictRule::Refuse;
 
     std::vector<DataSource*> m_sources;
     std::function<void()> m_afterPost;

@@ -29,6 +29,10 @@ TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
     setObjectName(QStringLiteral("Form_mjjx"));
     // The move-to list never offers the group that lists everything.
     ADOTable_zhdfz.setFilter(QStringLiteral("分组<>'全部'"));
+    // The settings row remembers a window's own state, and every program
+    // writes it as it closes: a program's columns go in over another's, and
+    // a close never fails because another program closed first.
+    ADOTable_chshh.setConflictRule(store::ConflictRule::LastWriterWins);
     createControls();
     m_flatStyle = new FlatStyle(this);
     m_flatStyle->applyToControlsOf(this);
@@ -189,6 +193,13 @@ void TForm_mjjx::baocun()
 
 void TForm_mjjx::closeEvent(QCloseEvent* event)
 {
+    // Without a connection (the window could not come back after a
+    // compaction) there is nothing to save and nothing pending: the window
+    // closes.
+    if (!ADOTable_chshh.isOpen()) {
+        event->accept();
+        return;
+    }
     // Stays open when saving fails: the error reaches the error box and the
     // user can try again.
     const bool saved = boundary::run([this] {

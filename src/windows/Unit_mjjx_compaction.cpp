@@ -1,14 +1,17 @@
 // Compaction of the data file: the settings are saved, the connection is
 // closed, the file is rewritten without its free space, and the window is
-// brought back by its creation sequence.
+// brought back by its creation sequence. While another program has the file
+// open, the file is left alone and the user is told why.
 
 #include "store/Compaction.h"
 #include "store/DataFile.h"
+#include "windows/InfoMessage.h"
 #include "windows/Unit_mjjx.h"
 
 #include <QApplication>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -22,23 +25,34 @@ struct BusyCursor {
 
 void TForm_mjjx::Button_ysClick()
 {
-    const BusyCursor busy;
-    // Closing the views would drop a change the user is typing.
-    ADOTable_mjjx.settle();
-    baocun();
-    const QString password = store::parseConnectionText(ADOConnection_mjjx.connectionText()).password;
-    ADOConnection_mjjx.disconnect();
-
     std::exception_ptr failure;
-    try {
-        store::compactDataFile(store::dataFilePath(m_programPath), store::workFilePath(m_programPath), password,
-                               compactionProbe);
-    } catch (...) {
-        failure = std::current_exception();
+    std::optional<QString> refused;
+    {
+        const BusyCursor busy;
+        // Closing the views would drop a change the user is typing.
+        ADOTable_mjjx.settle();
+        baocun();
+        const QString password = store::parseConnectionText(ADOConnection_mjjx.connectionText()).password;
+        // Disconnecting also gives up this program's mark on the file, which
+        // the compaction asks for exclusively; the creation sequence takes it
+        // again.
+        ADOConnection_mjjx.disconnect();
+        try {
+            store::compactDataFile(store::dataFilePath(m_programPath), store::workFilePath(m_programPath),
+                                   password, compactionProbe);
+        } catch (const store::DataFileInUse& inUse) {
+            refused = inUse.message();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The data file is either the compacted one or, after a failure or a
+        // refusal, the untouched old one: either way the window comes back on it.
+        FormCreate();
     }
-    // The data file is either the compacted one or, after a failure, the
-    // untouched old one: either way the window comes back on it.
-    FormCreate();
     if (failure)
         std::rethrow_exception(failure);
+    // Nothing went wrong: another program has the file open, and the user can
+    // try again once it is closed.
+    if (refused)
+        infoMessage(this, *refused);
 }

@@ -1,6 +1,7 @@
 #include "windows/Unit_xgmm.h"
 
 #include "controls/ErrorBoundary.h"
+#include "controls/OnFailure.h"
 #include "store/PasswordDigest.h"
 #include "store/TableView.h"
 #include "windows/DialogFrame.h"
@@ -62,6 +63,10 @@ void TForm_xgmm::Button_dlClick()
         Edit_xmm->setFocus();
         return;
     }
+    // After a failed post no edit is left pending and the row shows what the
+    // file holds (another program may have changed it); the dialog keeps
+    // what was typed, and 确定 checks the password against the row again.
+    const OnFailure showStoredRow([this] { m_users.cancel(); });
     m_users.edit();
     m_users.setValue(QStringLiteral("密码"), store::jiami(Edit_xmm->text()));
     m_users.post();

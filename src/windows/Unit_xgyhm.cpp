@@ -1,6 +1,7 @@
 #include "windows/Unit_xgyhm.h"
 
 #include "controls/ErrorBoundary.h"
+#include "controls/OnFailure.h"
 #include "store/TableView.h"
 #include "windows/DialogFrame.h"
 #include "windows/InfoMessage.h"
@@ -50,6 +51,13 @@ void TForm_xgyhm::Button_dlClick()
 {
     if (!passwordAccepted(this, m_users, *Edit_jmm))
         return;
+    // After a failed post no edit is left pending and the row shows what the
+    // file holds (another program may have changed it); the dialog keeps
+    // what was typed, and 确定 checks the password against the row again.
+    const OnFailure showStoredRow([this] {
+        m_users.cancel();
+        FormCreate();
+    });
     m_users.edit();
     m_users.setValue(QStringLiteral("用户"), Edit_xyhm->text());
     m_users.post();

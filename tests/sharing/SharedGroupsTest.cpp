@@ -1,0 +1,58 @@
+#include "Peer.h"
+
+#include "support/Modal.h"
+#include "support/NotebookWindow.h"
+#include "support/TestMain.h"
+#include "windows/Unit_fz.h"
+
+#include <QPushButton>
+#include <QTest>
+
+// Two copies of the program add groups to one notebook, each from its groups
+// dialog, whose list was read before the other's adds: every new group gets
+// an id of its own, taken from the file as it is stored.
+class SharedGroupsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twoCopiesAddingGroupsNeverShareAnId()
+    {
+        TestNotebook notebook;  // the groups 全部 (0) and 笔记 (1)
+        auto window = testsupport::openNotebookWindow(notebook);
+        Peer peer({QStringLiteral("window"), notebook.programPath()});
+        QCOMPARE(peer.readLine(), QStringLiteral("ready"));
+
+        QStringList ids;
+        bool shown = false;
+        testsupport::whenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TForm_fz*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            shown = true;
+            // The other copy adds while this dialog shows the list as it was.
+            ids << peer.command(QStringLiteral("addgroup")).result;
+            QTest::mouseClick(dialog->Button_zj, Qt::LeftButton);
+            ids << window->ADOTable_fz.asText(QStringLiteral("fz"));
+            ids << peer.command(QStringLiteral("addgroup")).result;
+            QTest::mouseClick(dialog->Button_zj, Qt::LeftButton);
+            ids << window->ADOTable_fz.asText(QStringLiteral("fz"));
+            QTest::mouseClick(dialog->Button_fh, Qt::LeftButton);
+        });
+        QTest::mouseClick(window->Button_fz, Qt::LeftButton);
+
+        QVERIFY(shown);
+        QCOMPARE(ids, (QStringList{"2", "3", "4", "5"}));
+        QStringList stored;
+        for (const QStringList& row : notebook.rows(QStringLiteral("SELECT fz, 分组 FROM 分组 ORDER BY rowid")))
+            stored << row.join(QLatin1Char(':'));
+        QCOMPARE(stored, (QStringList{"0:全部", "1:笔记", "2:分组", "3:分组", "4:分组", "5:分组"}));
+        QCOMPARE(testsupport::takeReportedErrors(), QStringList());
+        QCOMPARE(peer.command(QStringLiteral("close")).result, QStringLiteral("closed"));
+        QCOMPARE(peer.wait(), 0);
+    }
+};
+
+MJJX_TEST(SharedGroupsTest)
+#include "SharedGroupsTest.moc"
