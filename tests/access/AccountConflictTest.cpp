@@ -1,5 +1,5 @@
 #include "AccessFixture.h"
-#include "support/MessageAnswerer.h"
+#include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 #include "windows/Unit_xgmm.h"
 #include "windows/Unit_xgyhm.h"
@@ -36,7 +36,7 @@ private slots:
         QPointer<TForm_xgmm> dialog = new TForm_xgmm(*account.users, &account.mainWindow);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        MessageAnswerer answerer;
+        testsupport::ModalAnswerer answerer;
         retype(dialog->Edit_jmm, QStringLiteral("旧密码1"));
         retype(dialog->Edit_xmm, QStringLiteral("abc123"));
         retype(dialog->Edit_qrxmm, QStringLiteral("abc123"));
@@ -72,7 +72,7 @@ private slots:
         QPointer<TForm_xgyhm> dialog = new TForm_xgyhm(*account.users, &account.mainWindow);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        MessageAnswerer answerer;
+        testsupport::ModalAnswerer answerer;
         retype(dialog->Edit_xyhm, QStringLiteral("我"));
         retype(dialog->Edit_jmm, QStringLiteral("旧密码1"));
         account.notebook.exec(QStringLiteral("UPDATE 用户表 SET 用户 = '他'"));

@@ -3,7 +3,7 @@
 #include "controls/DBMemo.h"
 #include "store/DataFile.h"
 #include "store/UseMark.h"
-#include "support/MessageAnswerer.h"
+#include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
@@ -70,7 +70,7 @@ private slots:
         auto window = testsupport::openNotebookWindow(notebook);
         Peer peer({QStringLiteral("window"), notebook.programPath()});
         QCOMPARE(peer.readLine(), QStringLiteral("ready"));
-        MessageAnswerer answerer;
+        testsupport::ModalAnswerer answerer;
 
         QTest::mouseClick(window->Button_ys, Qt::LeftButton);
 

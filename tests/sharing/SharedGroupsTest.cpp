@@ -1,6 +1,6 @@
 #include "Peer.h"
 
-#include "support/Modal.h"
+#include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "windows/Unit_fz.h"
@@ -24,23 +24,20 @@ private slots:
 
         QStringList ids;
         bool shown = false;
-        testsupport::whenModalOpens([&](QWidget* modal) {
-            auto* dialog = qobject_cast<TForm_fz*>(modal);
-            if (!dialog) {
-                modal->close();
-                return;
-            }
+        testsupport::ModalAnswerer answerer;
+        answerer.expect<TForm_fz>([&](TForm_fz& dialog) {
             shown = true;
             // The other copy adds while this dialog shows the list as it was.
             ids << peer.command(QStringLiteral("addgroup")).result;
-            QTest::mouseClick(dialog->Button_zj, Qt::LeftButton);
+            QTest::mouseClick(dialog.Button_zj, Qt::LeftButton);
             ids << window->ADOTable_fz.asText(QStringLiteral("fz"));
             ids << peer.command(QStringLiteral("addgroup")).result;
-            QTest::mouseClick(dialog->Button_zj, Qt::LeftButton);
+            QTest::mouseClick(dialog.Button_zj, Qt::LeftButton);
             ids << window->ADOTable_fz.asText(QStringLiteral("fz"));
-            QTest::mouseClick(dialog->Button_fh, Qt::LeftButton);
+            QTest::mouseClick(dialog.Button_fh, Qt::LeftButton);
         });
         QTest::mouseClick(window->Button_fz, Qt::LeftButton);
+        QVERIFY(answerer.waitUntilAnswered());
 
         QVERIFY(shown);
         QCOMPARE(ids, (QStringList{"2", "3", "4", "5"}));
