@@ -2,6 +2,7 @@
 
 #include "store/DataError.h"
 #include "store/DataFile.h"
+#include "store/NotebookCheck.h"
 #include "store/Sqlite.h"
 #include "store/TableView.h"
 
@@ -34,7 +35,16 @@ void Connection::connect()
     const ConnectionSettings settings = parseConnectionText(m_text);
     if (settings.dataSource.isEmpty())
         throw DataError(QStringLiteral("连接字符串里没有数据文件"));
-    m_db = sqlite::openKeyed(settings.dataSource, settings.password);
+    sqlite3* db = sqlite::openKeyed(settings.dataSource, settings.password, false,
+                                    settings.access == Access::ReadOnly);
+    try {
+        requireNotebookTables(db, settings.dataSource);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    m_db = db;
+    m_readOnly = settings.access == Access::ReadOnly;
 }
 
 void Connection::disconnect()

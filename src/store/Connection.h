@@ -27,6 +27,8 @@ public:
     void connect();
     void disconnect();
     bool isConnected() const { return m_db != nullptr; }
+    // Whether the connection text asked for reading only (see Access).
+    bool isReadOnly() const { return m_readOnly; }
 
     // The open database; throws DataError while disconnected.
     sqlite3* handle() const;
@@ -38,6 +40,7 @@ private:
 
     QString m_text;
     sqlite3* m_db = nullptr;
+    bool m_readOnly = false;
     std::vector<TableView*> m_views;
 };
 
