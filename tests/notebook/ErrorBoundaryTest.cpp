@@ -3,12 +3,14 @@
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
 #include "store/DataError.h"
+#include "support/Modal.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
 #include "windows/Application.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,8 +42,11 @@ QString storedTitle(TestNotebook& notebook, qint64 id)
 // file refuses to store it.
 enum class Action { LeaveGrid, ChooseAnotherRow, ClickSave, PressCtrlS, ClickExit };
 
-void perform(Action action, TForm_mjjx& window)
+// Returns what the user was told: the error box, and for 退出 the question
+// whether to give up the edit that cannot be stored, answered No.
+QStringList perform(Action action, TForm_mjjx& window)
 {
+    QString question;
     switch (action) {
     case Action::LeaveGrid:
         QTest::mouseClick(window.DBMemo_nr->viewport(), Qt::LeftButton);
@@ -58,9 +63,22 @@ void perform(Action action, TForm_mjjx& window)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         break;
     case Action::ClickExit:
+        testsupport::whenModalOpens([&question](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        });
         QTest::mouseClick(window.Button_tch, Qt::LeftButton);
         break;
     }
+    QStringList told = testsupport::takeReportedErrors();
+    if (!question.isEmpty())
+        told << question;
+    return told;
 }
 
 }  // namespace
@@ -100,9 +118,7 @@ private slots:
         window->DBGrid_bg->setFocus();
         testsupport::typeText(window->DBGrid_bg, QStringLiteral("改过的"));
         refuseEntryWrites(notebook);
-        perform(action, *window);
-
-        const QStringList errors = testsupport::takeReportedErrors();
+        const QStringList errors = perform(action, *window);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(kRefusal), qPrintable(errors.first()));
         QCOMPARE(Application::errorsPastHandlers(), pastHandlers);
