@@ -3,12 +3,14 @@
 //   mjjx-bench [--notebook=<data file>] [Google Benchmark options]
 // Generates the notebook on first use (kept in the build folder), runs every
 // measurement once and prints a summary of the figures against their floors.
-// The editor's benchmarks need no notebook: a filter that selects only them
-// (--benchmark_filter=highlight...) neither generates nor opens one.
+// The editor's and the matcher's benchmarks need no notebook: a filter that
+// selects only them (--benchmark_filter=highlight... or matcher...) neither
+// generates nor opens one.
 
 #include "BenchNotebook.h"
 #include "CompactionBenchmark.h"
 #include "HighlightBenchmarks.h"
+#include "MatcherBenchmarks.h"
 #include "ProcessMemory.h"
 #include "SearchBenchmarks.h"
 #include "Session.h"
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -55,8 +58,10 @@ int main(int argc, char** argv)
 
     try {
         bench::registerHighlightBenchmarks();
+        bench::registerMatcherBenchmarks();
         std::optional<bench::Session> session;
-        if (!bench::selectsOnlyHighlightBenchmarks(benchmark::GetBenchmarkFilter())) {
+        const std::string filter = benchmark::GetBenchmarkFilter();
+        if (!bench::selectsOnlyHighlightBenchmarks(filter) && !bench::selectsOnlyMatcherBenchmarks(filter)) {
             bench::ensureNotebook(notebook);
             session.emplace(notebook);
             bench::registerStoreBenchmarks(*session);
@@ -71,6 +76,7 @@ int main(int argc, char** argv)
             bench::printCompactionSummary(std::cout, reporter);
         }
         bench::printHighlightSummary(std::cout, reporter);
+        bench::printMatcherSummary(std::cout, reporter);
     } catch (const store::DataError& e) {
         std::fprintf(stderr, "mjjx-bench: %s\n", e.message().toLocal8Bit().constData());
         return 1;

@@ -1,13 +1,14 @@
 // 墨笺锦匣: a notebook of short entries in named groups, kept in one encrypted
 // data file beside the program.
 
-#include "controls/ErrorBoundary.h"
 #include "windows/Application.h"
+#include "windows/StartUp.h"
 #include "windows/Unit_dl.h"
 #include "windows/Unit_mjjx.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -35,16 +36,17 @@ int main(int argc, char** argv)
 
     Application app(argc, argv);
 
-    TForm_mjjx Form_mjjx(QCoreApplication::applicationFilePath());
-    const bool started = boundary::run([&] {
-        Form_mjjx.FormCreate();
+    std::unique_ptr<TForm_mjjx> Form_mjjx;
+    const bool started = startup::run([&] {
+        Form_mjjx = std::make_unique<TForm_mjjx>(QCoreApplication::applicationFilePath());
+        Form_mjjx->FormCreate();
         // The login window shows the notebook at once when no password is
         // set, otherwise when the right one is typed; giving up ends the
         // program without saving anything. It frees itself.
-        new TForm_dl(Form_mjjx.ADOTable_yhb, &Form_mjjx);
+        new TForm_dl(Form_mjjx->ADOTable_yhb, Form_mjjx.get());
     });
     // Without its data file (or its user) the notebook has nothing to show;
-    // the error box has said why.
+    // the error box and standard error have said why.
     if (!started)
         return 1;
     return app.exec();

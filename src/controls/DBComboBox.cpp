@@ -1,5 +1,6 @@
 #include "controls/DBComboBox.h"
 
+#include "controls/DropDownWidth.h"
 #include "controls/ErrorBoundary.h"
 
 #include <QAbstractItemModel>
@@ -37,6 +38,12 @@ void DBComboBox::itemsChanged()
         if (!m_binding.isPending())
             showValue(m_binding.fieldText());
     });
+}
+
+void DBComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    widenOpenListToItems(*this);
 }
 
 void DBComboBox::focusOutEvent(QFocusEvent* event)

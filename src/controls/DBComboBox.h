@@ -22,6 +22,9 @@ public:
     // the user chose none.
     QString text() const;
 
+    // The open list is at least as wide as its longest item.
+    void showPopup() override;
+
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -22,7 +22,9 @@ class ViewTableModel;
 // Keys: F2, Enter or any character open the cell editor; Escape reverts the
 // editor, or cancels the row edit when no editor is open; Tab and Shift+Tab
 // move to the next and previous row; Down or Tab on the last row appends a
-// new row; Insert inserts one; Ctrl+Delete deletes the row after a question.
+// new row; Insert inserts one (either only when the view's new-row rule lets
+// it, silently otherwise); Ctrl+Delete deletes the row after a question, and
+// asks nothing about a row the view's delete rule spares.
 // A new row into which nothing was typed is dropped when the focus leaves
 // the grid for another control of its window.
 class DBGrid : public QTableView {

@@ -121,7 +121,8 @@ void DBGrid::moveUp()
 void DBGrid::confirmDelete()
 {
     store::TableView* view = openView();
-    if (!view || view->displayRowCount() == 0)
+    // A row the view will not delete is not asked about either.
+    if (!view || view->displayRowCount() == 0 || !view->mayRemove())
         return;
     QMessageBox question(QMessageBox::Question, QStringLiteral("确认"), QStringLiteral("Delete record?"),
                          QMessageBox::Ok | QMessageBox::Cancel, this);

@@ -1,5 +1,6 @@
 #include "controls/DBLookupComboBox.h"
 
+#include "controls/DropDownWidth.h"
 #include "controls/ErrorBoundary.h"
 #include "controls/OnFailure.h"
 #include "store/TableView.h"
@@ -271,6 +272,12 @@ void DBLookupComboBox::handleKey(QKeyEvent* event)
     }
     // Enter, Escape, Tab and the like belong to the window.
     QWidget::keyPressEvent(event);
+}
+
+void DBLookupComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    widenOpenListToItems(*this);
 }
 
 void DBLookupComboBox::wheelEvent(QWheelEvent* event)

@@ -47,6 +47,9 @@ public:
 
     QString text() const;  // the shown text
 
+    // The open list is at least as wide as its longest name.
+    void showPopup() override;
+
 signals:
     void clicked();
 

@@ -42,6 +42,10 @@ void FieldBinding::userEdited()
     m_pending = true;
     const OnFailure undo([this] { m_pending = false; });
     view()->edit();
+    // The view refused a new row (typing into an empty list where no row may
+    // start): there is no row for the text, so it is dropped, silently.
+    if (!view()->isEditing())
+        reset();
 }
 
 void FieldBinding::reset()

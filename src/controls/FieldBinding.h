@@ -25,7 +25,8 @@ public:
     const QString& field() const { return m_field; }
 
     // The user changed the control's text: starts an edit of the row (an
-    // insert on an empty view) and keeps the text pending.
+    // insert on an empty view) and keeps the text pending. When the view
+    // refuses that new row, the control shows the stored value again.
     void userEdited();
     bool isPending() const { return m_pending; }
     // Shows the stored value again and forgets what was typed.

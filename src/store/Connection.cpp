@@ -2,6 +2,7 @@
 
 #include "store/DataError.h"
 #include "store/DataFile.h"
+#include "store/NotebookCheck.h"
 #include "store/Sqlite.h"
 #include "store/TableView.h"
 
@@ -37,8 +38,17 @@ void Connection::connect()
     // The mark first: a connection opened during a compaction would be left
     // on the old file once the new one is renamed over it.
     UseMark mark = UseMark::shared(settings.dataSource);
-    m_db = sqlite::openKeyed(settings.dataSource, settings.password);
+    sqlite3* db = sqlite::openKeyed(settings.dataSource, settings.password, false,
+                                    settings.access == Access::ReadOnly);
+    try {
+        requireNotebookTables(db, settings.dataSource);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    m_db = db;
     m_mark = std::move(mark);
+    m_readOnly = settings.access == Access::ReadOnly;
 }
 
 void Connection::disconnect()

@@ -34,6 +34,8 @@ public:
     void connect();
     void disconnect();
     bool isConnected() const { return m_db != nullptr; }
+    // Whether the connection text asked for reading only (see Access).
+    bool isReadOnly() const { return m_readOnly; }
 
     // The open database; throws DataError while disconnected.
     sqlite3* handle() const;
@@ -46,6 +48,7 @@ private:
     QString m_text;
     UseMark m_mark;
     sqlite3* m_db = nullptr;
+    bool m_readOnly = false;
     std::vector<TableView*> m_views;
 };
 

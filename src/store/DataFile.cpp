@@ -36,9 +36,10 @@ QString dataPassword()
     return QStringLiteral(MJJX_DATA_PASSWORD_DEFAULT);
 }
 
-QString connectionTextFor(const QString& dataFile, const QString& password)
+QString connectionTextFor(const QString& dataFile, const QString& password, Access access)
 {
-    return QStringLiteral("Provider=SQLCipher;Data Source=") + dataFile
+    const QString mode = access == Access::ReadOnly ? QStringLiteral("Mode=Read;") : QString();
+    return QStringLiteral("Provider=SQLCipher;") + mode + QStringLiteral("Data Source=") + dataFile
          + QStringLiteral(";Persist Security Info=False;Database Password=") + password;
 }
 
@@ -51,6 +52,9 @@ ConnectionSettings parseConnectionText(const QString& text)
     const qsizetype from = text.indexOf(source);
     if (from < 0)
         return settings;
+    // The mode stands before the path, so that a path cannot hold it.
+    if (text.left(from).split(QLatin1Char(';')).contains(QLatin1String("Mode=Read")))
+        settings.access = Access::ReadOnly;
     const qsizetype pathStart = from + source.size();
     const qsizetype restAt = text.indexOf(rest, pathStart);
     if (restAt < 0) {

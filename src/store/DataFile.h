@@ -17,15 +17,22 @@ QString workFilePath(const QString& programPath);
 // It is never logged or shown.
 QString dataPassword();
 
-// The connection text names the data file and its password:
-//   Provider=SQLCipher;Data Source=<path>;Persist Security Info=False;Database Password=<password>
+// How the data file is opened: for reading and writing, or, when the file or
+// its folder cannot be written, for reading only (every write then fails).
+enum class Access { ReadWrite, ReadOnly };
+
+// The connection text names the data file and its password, and the mode
+// when the file is only read:
+//   Provider=SQLCipher;[Mode=Read;]Data Source=<path>;Persist Security Info=False;Database Password=<password>
 // The path goes in unchanged and unquoted; reading it back tolerates a ";" or
 // an "=" in the path or the password.
-QString connectionTextFor(const QString& dataFile, const QString& password = dataPassword());
+QString connectionTextFor(const QString& dataFile, const QString& password = dataPassword(),
+                          Access access = Access::ReadWrite);
 
 struct ConnectionSettings {
     QString dataSource;
     QString password;
+    Access access = Access::ReadWrite;
 };
 ConnectionSettings parseConnectionText(const QString& text);
 

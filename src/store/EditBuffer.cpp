@@ -44,6 +44,12 @@ void EditBuffer::set(int column, const Value& value)
     m_modified = true;
 }
 
+void EditBuffer::setStarting(int column, const Value& value)
+{
+    m_values[std::size_t(column)] = value;
+    m_written[std::size_t(column)] = true;
+}
+
 std::vector<ColumnChange> EditBuffer::changes() const
 {
     std::vector<ColumnChange> out;

@@ -31,6 +31,9 @@ public:
     const Value& value(int column) const { return m_values[std::size_t(column)]; }
     const std::vector<Value>& values() const { return m_values; }
     void set(int column, const Value& value);
+    // A value a new row starts with: written with the row, but the row does
+    // not count as modified by it.
+    void setStarting(int column, const Value& value);
     // True once a column was written.
     bool isModified() const { return m_modified; }
     // The written columns, in column order.

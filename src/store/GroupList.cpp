@@ -1,6 +1,7 @@
 #include "store/GroupList.h"
 
 #include "store/Connection.h"
+#include "store/DataError.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 #include "store/TableView.h"
@@ -52,6 +53,21 @@ std::optional<int> addGroup(TableView& groups, const QString& name)
         groups.post();
     });
     return id;
+}
+
+void handOutFreeIds(TableView& groups, const QString& allInUse)
+{
+    groups.setBeforeNewRowWrite([&groups, allInUse] {
+        const std::optional<int> id = nextFreeGroupId(*groups.connection());
+        if (!id)
+            throw DataError(allInUse);
+        groups.setValue(column::kId, *id);
+    });
+}
+
+void stopHandingOutIds(TableView& groups)
+{
+    groups.setBeforeNewRowWrite({});
 }
 
 void swapGroupWithRowAbove(TableView& groups, int lowerRow)

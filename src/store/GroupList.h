@@ -31,6 +31,14 @@ std::optional<int> nextFreeGroupId(Connection& connection);
 // when all 256 ids are in use. A change pending in the view is stored first.
 std::optional<int> addGroup(TableView& groups, const QString& name);
 
+// From now on every new row of the groups view, however it is made (the
+// grid's Insert key, moving past the last row), is stored with the next free
+// id, taken from the file in the transaction that writes the row, like
+// addGroup's. When all 256 ids are in use the write fails with `allInUse`.
+// Ends with stopHandingOutIds.
+void handOutFreeIds(TableView& groups, const QString& allInUse);
+void stopHandingOutIds(TableView& groups);
+
 // Swaps the whole contents (id and name) of the group at `lowerRow` of the
 // groups view and the one above it, so that each group keeps its id and so
 // its entries; ends on `lowerRow`. A change pending in the view is stored

@@ -1,7 +1,5 @@
 #include "store/SortOrder.h"
 
-#include "store/DataError.h"
-
 #include <QCollator>
 #include <QStringList>
 
@@ -11,17 +9,16 @@ namespace store {
 
 SortOrder SortOrder::parse(const QString& text)
 {
+    // A text of another form orders nothing: the stored order, as for none.
     SortOrder order;
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty())
+    if (words.isEmpty() || words.size() > 2)
         return order;
-    if (words.size() > 2)
-        throw DataError(QStringLiteral("无法识别的排序：%1").arg(text));
     if (words.size() == 2) {
         if (words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
             order.m_descending = true;
         else if (words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0)
-            throw DataError(QStringLiteral("无法识别的排序：%1").arg(text));
+            return order;
     }
     order.m_column = words[0];
     return order;
@@ -39,7 +36,7 @@ void SortOrder::resolve(const std::vector<ColumnInfo>& columns)
             return;
         }
     }
-    throw DataError(QStringLiteral("排序的字段“%1”不存在").arg(m_column));
+    // A column the table lacks orders nothing either.
 }
 
 void SortOrder::apply(std::vector<int>& rows, const std::vector<std::vector<Value>>& columns) const

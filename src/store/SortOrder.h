@@ -10,14 +10,18 @@
 namespace store {
 
 // A sort text: a column name, a blank and ASC or DESC ("标题 ASC"), or empty
-// for the stored order. The direction may be left out (ascending).
+// for the stored order. The direction may be left out (ascending), and its
+// letter case does not matter. Any other text, or a column the table lacks,
+// orders nothing: the rows stay in stored order, as with no sort text. A
+// settings row written by another tool must not keep the notebook from
+// opening.
 class SortOrder {
 public:
     SortOrder() = default;
-    static SortOrder parse(const QString& text);  // throws DataError when malformed
+    static SortOrder parse(const QString& text);
 
     bool isEmpty() const { return m_column.isEmpty(); }
-    // Throws DataError when the table has no such column.
+    // Finds the column among the table's; none found: no order.
     void resolve(const std::vector<ColumnInfo>& columns);
 
     // Orders `rows` (indexes into the table's rows, in stored order) by the

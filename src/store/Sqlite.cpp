@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <memory>
 
 namespace store::sqlite {
@@ -59,6 +60,14 @@ struct CompiledLike {
     QChar escape;
 };
 
+// An argument's text by its byte length: a NUL inside it is a character
+// like any other, never its end.
+QString textOf(sqlite3_value* value)
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QString::fromUtf8(bytes, sqlite3_value_bytes(value));
+}
+
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     for (int i = 0; i < argc; ++i) {
@@ -69,7 +78,7 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     std::optional<QChar> escape;
     if (argc == 3) {
-        const QString e = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+        const QString e = textOf(argv[2]);
         if (e.size() != 1) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
@@ -85,7 +94,7 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_int(ctx, cached->pattern.matches(haystack) ? 1 : 0);
         return;
     }
-    const QString source = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    const QString source = textOf(argv[0]);
     auto compiled =
         std::make_unique<CompiledLike>(CompiledLike{LikePattern::fromSql(source, escape), escape.value_or(QChar())});
     sqlite3_result_int(ctx, compiled->pattern.matches(haystack) ? 1 : 0);
@@ -93,6 +102,20 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 }  // namespace
+
+qint64 wholeNumber(double number)
+{
+    // A float another tool stored: cut toward zero, and held to what 64 bits
+    // can take (a NaN reads as 0).
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!(number == number))
+        return 0;
+    if (number >= kLimit)
+        return std::numeric_limits<qint64>::max();
+    if (number < -kLimit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(number);
+}
 
 QString cipherSettings(const QString& schema)
 {
@@ -111,7 +134,7 @@ void registerLike(sqlite3* db)
     }
 }
 
-sqlite3* openKeyed(const QString& path, const QString& password, bool create)
+sqlite3* openKeyed(const QString& path, const QString& password, bool create, bool readOnly)
 {
     const QFileInfo info(path);
     if (!create && !info.exists())
@@ -120,7 +143,8 @@ sqlite3* openKeyed(const QString& path, const QString& password, bool create)
         throw DataError(QStringLiteral("数据文件是一个文件夹：%1").arg(path));
 
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int access = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int flags = access | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString why = db ? engineMessage(db) : QStringLiteral("out of memory");
         sqlite3_close(db);
@@ -222,7 +246,7 @@ Value Statement::column(int index) const
     switch (sqlite3_column_type(m_stmt, index)) {
     case SQLITE_NULL: return {};
     case SQLITE_INTEGER: return Value(qint64(sqlite3_column_int64(m_stmt, index)));
-    case SQLITE_FLOAT: return Value(qint64(sqlite3_column_double(m_stmt, index)));
+    case SQLITE_FLOAT: return Value(wholeNumber(sqlite3_column_double(m_stmt, index)));
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
         return Value::fromUtf8(text, std::size_t(sqlite3_column_bytes(m_stmt, index)));

@@ -15,8 +15,10 @@ namespace store::sqlite {
 // cipher settings, so that the file stays readable by later SQLCipher
 // versions. Checks that the key fits. Registers the case-insensitive like().
 // Never creates a file unless `create` is set (only the data-file builder
-// does that). Throws DataError with a message that names what is wrong.
-sqlite3* openKeyed(const QString& path, const QString& password, bool create = false);
+// does that). `readOnly` opens it for reading only: every write then fails
+// as a write to a read-only file. Throws DataError with a message that names
+// what is wrong.
+sqlite3* openKeyed(const QString& path, const QString& password, bool create = false, bool readOnly = false);
 
 // The cipher settings that openKeyed writes after the key, as PRAGMA
 // statements; for an attached database when `schema` names it. A file made
@@ -56,6 +58,10 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };
+
+// A float cell as a whole number: cut toward zero and held to the range of
+// 64 bits, without undefined behaviour for any value (a NaN reads as 0).
+qint64 wholeNumber(double number);
 
 // Quotes an identifier for SQL: "Left", "分组".
 QString quoted(const QString& identifier);

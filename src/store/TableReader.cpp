@@ -7,8 +7,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 namespace store {
 
 using sqlite::quoted;
@@ -42,16 +40,11 @@ void readRows(Connection& connection, const QString& table, const std::vector<Co
     const int count = int(columns.size());
     std::vector<qint64> ids;
     std::vector<std::vector<Value>> cells(static_cast<std::size_t>(count));
-    // The largest rowid, read from the end of the table's tree at once, is
-    // about the number of rows: room for them all, without growing step by step.
-    {
-        sqlite::Statement last(connection.handle(), QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table)));
-        const auto expected =
-            std::size_t(std::clamp<qint64>(last.step() ? last.columnInteger(0) : 0, 0, 10'000'000));
-        ids.reserve(expected);
-        for (std::vector<Value>& column : cells)
-            column.reserve(expected);
-    }
+    // The columns grow with the rows read, so that what the view holds
+    // follows its number of rows. No guess is made in advance: the largest
+    // rowid, the one cheap hint there is, may lie near 2^63 in a table that
+    // another tool wrote; growing costs a few moves of each cell, little
+    // beside reading it.
     sqlite::Statement select(connection.handle(), QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                                                        .arg(selectList(columns), quoted(table)));
     while (select.step()) {

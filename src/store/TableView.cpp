@@ -4,8 +4,12 @@
 #include "store/DataError.h"
 #include "store/DataSource.h"
 #include "store/TableReader.h"
+#include "store/Transaction.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace store {
 
@@ -157,7 +161,9 @@ void TableView::moveBy(int rows)
     if (rows == 0)
         return;
     settle();
-    moveTo(m_rows.position() + rows, rows > 0);
+    // Any count, also -2^31 from an empty view, stops at the first or last row.
+    const qint64 target = qint64(m_rows.position()) + rows;
+    moveTo(int(std::clamp<qint64>(target, -1, std::numeric_limits<int>::max())), rows > 0);
 }
 
 void TableView::goToRow(int rowNumber)
@@ -188,26 +194,39 @@ bool TableView::locate(const QString& column, const Value& wanted)
     return true;
 }
 
-void TableView::startInsert(int at)
+bool TableView::startInsert(int at)
 {
+    NewRowValues values;
+    if (m_newRowRule) {
+        std::optional<NewRowValues> allowed = m_newRowRule();
+        if (!allowed)
+            return false;
+        values = std::move(*allowed);
+    }
+    std::vector<std::pair<int, Value>> cells;
+    for (const auto& [column, value] : values)
+        cells.emplace_back(columnIndex(column), value);
     m_edit.startInsert(m_columns.size(), at);
+    for (const auto& [column, value] : cells)
+        m_edit.setStarting(column, value);
     m_state = ViewState::Insert;
     notify(ViewEvent::DataSet);
     notify(ViewEvent::State);
+    return true;
 }
 
-void TableView::insert()
+bool TableView::insert()
 {
     requireOpen();
     settle();
-    startInsert(std::max(m_rows.position(), 0));
+    return startInsert(std::max(m_rows.position(), 0));
 }
 
-void TableView::append()
+bool TableView::append()
 {
     requireOpen();
     settle();
-    startInsert(m_rows.shownCount());
+    return startInsert(m_rows.shownCount());
 }
 
 void TableView::edit()
@@ -264,7 +283,7 @@ void TableView::post()
     // A write that fails leaves the view in its state, with the values.
     const bool inserting = m_state == ViewState::Insert;
     if (inserting) {
-        const RowWriter::StoredRow stored = m_writer->insert(m_edit.changes());
+        const RowWriter::StoredRow stored = writeNewRow();
         m_rows.addShown(m_edit.insertAt(), stored.id, stored.cells);
     } else if (isModified()) {
         postEdit();
@@ -300,6 +319,22 @@ void TableView::takeStoredRow(const std::vector<Value>& row)
     notify(ViewEvent::Record);
 }
 
+RowWriter::StoredRow TableView::writeNewRow()
+{
+    if (!m_beforeNewRowWrite)
+        return m_writer->insert(m_edit.changes());
+    // Inside a transaction already (a write of several rows), the hook and
+    // the write are part of it.
+    std::optional<Transaction> transaction;
+    if (sqlite3_get_autocommit(m_connection->handle()))
+        transaction.emplace(*m_connection);
+    m_beforeNewRowWrite();
+    const RowWriter::StoredRow stored = m_writer->insert(m_edit.changes());
+    if (transaction)
+        transaction->commit();
+    return stored;
+}
+
 void TableView::cancel()
 {
     if (!isEditing())
@@ -316,6 +351,13 @@ void TableView::cancel()
     notify(ViewEvent::State);
 }
 
+bool TableView::mayRemove() const
+{
+    if (m_state == ViewState::Insert)
+        return true;
+    return isOpen() && m_rows.shownCount() > 0 && (!m_deleteRule || m_deleteRule());
+}
+
 void TableView::remove()
 {
     requireOpen();
@@ -325,6 +367,8 @@ void TableView::remove()
     }
     if (m_rows.shownCount() == 0)
         throw DataError(QStringLiteral("数据表“%1”是空的，没有可删除的记录").arg(m_table));
+    if (m_deleteRule && !m_deleteRule())
+        return;
     try {
         m_writer->remove(m_rows.id(m_rows.currentRow()), currentCells());
     } catch (const RowChangedError& changed) {

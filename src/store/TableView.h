@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -68,7 +69,8 @@ public:
     bool isOpen() const { return m_state != ViewState::Closed; }
 
     // The filter and sort texts survive closing and opening. Giving the text
-    // the view already has does nothing at all.
+    // the view already has does nothing at all. A sort text the view cannot
+    // apply (see SortOrder) is kept as given and leaves the stored order.
     void setFilter(const QString& text);
     const QString& filter() const { return m_filterText; }
     void setSort(const QString& text);
@@ -93,12 +95,17 @@ public:
     // move) when there is none.
     bool locate(const QString& column, const Value& value);
 
-    void insert();  // a new row before the current one
-    void append();  // a new row after the last one
-    void edit();    // on an empty view this starts an insert
+    // A new row before the current one, or after the last one; false when
+    // the view's new-row rule refused it (nothing started).
+    bool insert();
+    bool append();
+    void edit();  // on an empty view this starts an insert (which the rule may refuse)
     void post();
     void cancel();
-    void remove();  // in insert state this drops the new row
+    void remove();  // in insert state this drops the new row; the delete rule may refuse
+    // Whether remove() would act now: a new row is always dropped; a stored
+    // row is deleted when the delete rule lets it.
+    bool mayRemove() const;
     // Ends a pending change: posts it when a value was changed (also one still
     // pending in a bound control), otherwise drops it.
     void settle();
@@ -129,6 +136,23 @@ public:
     // Runs after every successful post.
     void setAfterPost(std::function<void()> handler) { m_afterPost = std::move(handler); }
 
+    // Decides about every new row, however it starts: insert(), append(), or
+    // an edit of an empty view (a control typed into on an empty list). No
+    // value refuses the row: nothing starts and nothing is said. Otherwise
+    // the values the row starts with; they are stored with it, but the row
+    // counts as unchanged until something else is set, so an untouched new
+    // row is still dropped. Empty: every new row starts empty.
+    using NewRowValues = std::vector<std::pair<QString, Value>>;
+    void setNewRowRule(std::function<std::optional<NewRowValues>()> rule) { m_newRowRule = std::move(rule); }
+    // Decides whether the current stored row may be deleted; a refused
+    // remove() does nothing and says nothing. Empty: every row may go.
+    void setDeleteRule(std::function<bool()> rule) { m_deleteRule = std::move(rule); }
+    // Runs whenever a new row is written, inside the same transaction as the
+    // write, just before it: what it reads of the file still holds when the
+    // row lands. It may set the row's values; an error it throws fails the
+    // post like a refused write.
+    void setBeforeNewRowWrite(std::function<void()> hook) { m_beforeNewRowWrite = std::move(hook); }
+
 private:
     friend class Connection;
     friend class DataSource;
@@ -145,13 +169,14 @@ private:
     template <class Rule>
     void takeRule(const QString& text, QString& heldText, Rule& held);
     void moveTo(int position, bool forward);
-    void startInsert(int at);
+    bool startInsert(int at);
     void endEdit();
     // Writes the pending edit of the current row, and takes the row as the
     // file holds it when another program changed it meanwhile.
     void postEdit();
     // The current row as the file holds it now, taken into the view.
     void takeStoredRow(const std::vector<Value>& row);
+    RowWriter::StoredRow writeNewRow();
 
     Connection* m_connection;
     QString m_table;
@@ -170,6 +195,9 @@ private:
 
     std::vector<DataSource*> m_sources;
     std::function<void()> m_afterPost;
+    std::function<std::optional<NewRowValues>()> m_newRowRule;
+    std::function<bool()> m_deleteRule;
+    std::function<void()> m_beforeNewRowWrite;
 };
 
 }  // namespace store

@@ -1,5 +1,7 @@
 #include "store/TextMatch.h"
 
+#include "store/FoldedUtf8.h"
+
 #include <QChar>
 #include <QList>
 
@@ -10,18 +12,7 @@
 
 namespace store {
 
-namespace {
-
-constexpr char32_t kAnyOne = 0xFFFFFFFFu;
-
-// A byte that does not start a valid UTF-8 sequence stands for itself, as a
-// code point above the Unicode range, so that it matches only itself.
-constexpr char32_t kInvalidBase = 0x110000u;
-
-struct Decoded {
-    char32_t cp;
-    unsigned length;
-};
+namespace utf8 {
 
 Decoded decode(std::string_view s, std::size_t p)
 {
@@ -53,8 +44,6 @@ Decoded decode(std::string_view s, std::size_t p)
     return {cp, more + 1};
 }
 
-// The start of the character that ends just before p (p > 0), read the same
-// way decode() reads forward.
 std::size_t stepBack(std::string_view s, std::size_t p)
 {
     std::size_t q = p - 1;
@@ -71,6 +60,26 @@ char32_t fold(char32_t cp)
         return cp;
     return QChar::toCaseFolded(cp);
 }
+
+std::vector<char32_t> foldedCodePoints(const QString& text)
+{
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    for (const uint cp : text.toUcs4())
+        out.push_back(fold(cp));
+    return out;
+}
+
+}  // namespace utf8
+
+namespace {
+
+using utf8::Decoded;
+using utf8::decode;
+using utf8::fold;
+using utf8::foldedCodePoints;
+using utf8::kInvalidBase;
+using utf8::stepBack;
 
 void appendUtf8(std::string& out, char32_t cp)
 {
@@ -116,19 +125,19 @@ bool hasCase(char32_t folded)
     return otherCases().count(folded) != 0;
 }
 
-std::vector<char32_t> foldedCodePoints(const QString& text)
-{
-    std::vector<char32_t> out;
-    out.reserve(text.size());
-    for (const uint cp : text.toUcs4())
-        out.push_back(fold(cp));
-    return out;
-}
-
 }  // namespace
 
 TextFinder::TextFinder(const QString& needle) : m_folded(foldedCodePoints(needle))
 {
+    m_fallback.assign(m_folded.size(), 0);
+    for (std::size_t i = 1, k = 0; i < m_folded.size(); ++i) {
+        while (k > 0 && m_folded[i] != m_folded[k])
+            k = m_fallback[k - 1];
+        if (m_folded[i] == m_folded[k])
+            ++k;
+        m_fallback[i] = k;
+    }
+
     // The longest run of characters without case can be searched for as bytes.
     std::size_t bestFrom = 0, bestTo = 0, bestBytes = 0;
     for (std::size_t i = 0; i < m_folded.size();) {
@@ -171,11 +180,12 @@ TextFinder::TextFinder(const QString& needle) : m_folded(foldedCodePoints(needle
 }
 
 std::optional<std::size_t> TextFinder::matchForward(std::string_view hay, std::size_t pos, std::size_t unitFrom,
-                                                    std::size_t unitTo) const
+                                                    std::size_t unitTo, std::size_t& work) const
 {
     for (std::size_t u = unitFrom; u < unitTo; ++u) {
         if (pos >= hay.size())
             return std::nullopt;
+        ++work;
         const Decoded d = decode(hay, pos);
         if (fold(d.cp) != m_folded[u])
             return std::nullopt;
@@ -184,12 +194,13 @@ std::optional<std::size_t> TextFinder::matchForward(std::string_view hay, std::s
     return pos;
 }
 
-std::optional<std::size_t> TextFinder::matchBackward(std::string_view hay, std::size_t pos,
-                                                     std::size_t unitCount) const
+std::optional<std::size_t> TextFinder::matchBackward(std::string_view hay, std::size_t pos, std::size_t unitCount,
+                                                     std::size_t& work) const
 {
     for (std::size_t u = unitCount; u-- > 0;) {
         if (pos == 0)
             return std::nullopt;
+        ++work;
         const std::size_t q = stepBack(hay, pos);
         if (fold(decode(hay, q).cp) != m_folded[u])
             return std::nullopt;
@@ -198,24 +209,47 @@ std::optional<std::size_t> TextFinder::matchBackward(std::string_view hay, std::
     return pos;
 }
 
+std::size_t TextFinder::workAllowed(std::size_t scanned) const
+{
+    // Ordinary text fails a check within a character or two; the allowance
+    // for the needle's own length lets a few real hits be checked in full.
+    constexpr std::size_t kPerByte = 4;
+    constexpr std::size_t kHitsInFull = 8;
+    constexpr std::size_t kSlack = 4096;
+    return kPerByte * scanned + kHitsInFull * (m_folded.size() + m_anchor.size()) + kSlack;
+}
+
 template <typename OnHit>
-void TextFinder::forEachHit(std::string_view hay, std::size_t from, OnHit&& onHit) const
+bool TextFinder::forEachHitFast(std::string_view hay, std::size_t from, OnHit&& onHit) const
 {
     if (from >= hay.size())
-        return;
+        return true;
+    std::size_t work = 0;
 
     if (!m_anchor.empty()) {
-        for (std::size_t a = hay.find(m_anchor, from); a != std::string_view::npos;
-             a = hay.find(m_anchor, a + 1)) {
-            const auto begin = matchBackward(hay, a, m_anchorFrom);
-            if (!begin || *begin < from)
-                continue;
-            if (const auto end = matchForward(hay, a + m_anchor.size(), m_anchorTo, m_folded.size())) {
-                if (!onHit(Hit{*begin, *end}))
-                    return;
+        // The anchor's bytes, compared at each place its first byte stands.
+        const char* base = hay.data();
+        const std::size_t n = hay.size(), length = m_anchor.size();
+        for (std::size_t start = from; start + length <= n;) {
+            const void* found = std::memchr(base + start, m_anchor[0], n - length + 1 - start);
+            if (!found)
+                return true;
+            const auto a = std::size_t(static_cast<const char*>(found) - base);
+            start = a + 1;
+            work += length;
+            if (std::memcmp(base + a, m_anchor.data(), length) == 0) {
+                const auto begin = matchBackward(hay, a, m_anchorFrom, work);
+                if (begin && *begin >= from) {
+                    if (const auto end = matchForward(hay, a + length, m_anchorTo, m_folded.size(), work)) {
+                        if (!onHit(Hit{*begin, *end}))
+                            return true;
+                    }
+                }
             }
+            if (work > workAllowed(a - from))
+                return false;
         }
-        return;
+        return true;
     }
 
     // Every character has case: look for each way of writing the first one,
@@ -235,12 +269,41 @@ void TextFinder::forEachHit(std::string_view hay, std::size_t from, OnHit&& onHi
         const auto nearest = std::min_element(next.begin(), next.begin() + m_leadBytes.size());
         const std::size_t pos = *nearest;
         if (pos >= n)
-            return;
-        if (const auto end = matchForward(hay, pos, 0, m_folded.size())) {
+            return true;
+        if (const auto end = matchForward(hay, pos, 0, m_folded.size(), work)) {
             if (!onHit(Hit{pos, *end}))
-                return;
+                return true;
         }
+        if (work > workAllowed(pos - from))
+            return false;
         seek(std::size_t(nearest - next.begin()), pos + 1);
+    }
+}
+
+template <typename OnHit>
+void TextFinder::forEachHitLinear(std::string_view hay, std::size_t from, OnHit&& onHit) const
+{
+    const std::size_t m = m_folded.size();
+    // Where each of the last m characters began, round and round: a hit
+    // ends at the current place and begins m characters back.
+    std::vector<std::size_t> starts(m);
+    std::size_t matched = 0;
+    std::size_t count = 0;
+    for (std::size_t pos = from; pos < hay.size();) {
+        const Decoded d = decode(hay, pos);
+        const char32_t c = fold(d.cp);
+        starts[count % m] = pos;
+        ++count;
+        pos += d.length;
+        while (matched > 0 && m_folded[matched] != c)
+            matched = m_fallback[matched - 1];
+        if (m_folded[matched] == c)
+            ++matched;
+        if (matched == m) {
+            if (!onHit(Hit{starts[(count - m) % m], pos}))
+                return;
+            matched = m_fallback[m - 1];
+        }
     }
 }
 
@@ -249,10 +312,13 @@ std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_
     if (m_folded.empty())
         return from <= hay.size() ? std::optional<Hit>(Hit{from, from}) : std::nullopt;
     std::optional<Hit> first;
-    forEachHit(hay, from, [&](Hit hit) {
+    const auto takeFirst = [&](Hit hit) {
         first = hit;
         return false;
-    });
+    };
+    // Giving up comes before any hit: the first hit ends the search.
+    if (!forEachHitFast(hay, from, takeFirst))
+        forEachHitLinear(hay, from, takeFirst);
     return first;
 }
 
@@ -261,118 +327,15 @@ std::vector<TextFinder::Hit> TextFinder::findAll(std::string_view hay) const
     std::vector<Hit> hits;
     if (m_folded.empty())
         return hits;
-    forEachHit(hay, 0, [&](Hit hit) {
+    const auto keep = [&](Hit hit) {
         hits.push_back(hit);
         return true;
-    });
+    };
+    if (!forEachHitFast(hay, 0, keep)) {
+        hits.clear();
+        forEachHitLinear(hay, 0, keep);
+    }
     return hits;
-}
-
-LikePattern LikePattern::fromSql(const QString& pattern, std::optional<QChar> escape)
-{
-    LikePattern result;
-    result.m_segments.emplace_back();
-    const QList<uint> cps = pattern.toUcs4();
-    for (qsizetype i = 0; i < cps.size(); ++i) {
-        char32_t cp = cps[i];
-        if (escape && cp == escape->unicode() && i + 1 < cps.size()) {
-            result.m_segments.back().units.push_back(fold(cps[++i]));
-        } else if (cp == '%') {
-            result.m_segments.emplace_back();
-        } else if (cp == '_') {
-            result.m_segments.back().units.push_back(kAnyOne);
-            result.m_segments.back().hasAnyOne = true;
-        } else {
-            result.m_segments.back().units.push_back(fold(cp));
-        }
-    }
-    for (Segment& s : result.m_segments) {
-        if (!s.hasAnyOne) {
-            QString literal;
-            for (const char32_t cp : s.units)
-                literal += QString::fromUcs4(&cp, 1);
-            s.finder.emplace(literal);
-        }
-    }
-    return result;
-}
-
-LikePattern LikePattern::fromParts(const std::vector<QString>& parts)
-{
-    LikePattern result;
-    for (const QString& part : parts) {
-        Segment s;
-        s.units = foldedCodePoints(part);
-        s.finder.emplace(part);
-        result.m_segments.push_back(std::move(s));
-    }
-    if (result.m_segments.empty())
-        result.m_segments.emplace_back();
-    return result;
-}
-
-std::optional<std::size_t> LikePattern::matchSegmentAt(const Segment& s, std::string_view hay,
-                                                       std::size_t pos) const
-{
-    for (const char32_t unit : s.units) {
-        if (pos >= hay.size())
-            return std::nullopt;
-        const Decoded d = decode(hay, pos);
-        if (unit != kAnyOne && fold(d.cp) != unit)
-            return std::nullopt;
-        pos += d.length;
-    }
-    return pos;
-}
-
-std::optional<TextFinder::Hit> LikePattern::findSegment(const Segment& s, std::string_view hay,
-                                                        std::size_t from, std::size_t limit) const
-{
-    if (s.finder)
-        return s.finder->find(hay.substr(0, limit), from);
-    for (std::size_t p = from; p <= limit;) {
-        if (const auto end = matchSegmentAt(s, hay.substr(0, limit), p))
-            return TextFinder::Hit{p, *end};
-        if (p == limit)
-            break;
-        p += decode(hay, p).length;
-    }
-    return std::nullopt;
-}
-
-bool LikePattern::matches(std::string_view hay) const
-{
-    const Segment& first = m_segments.front();
-    if (m_segments.size() == 1) {
-        const auto end = matchSegmentAt(first, hay, 0);
-        return end && *end == hay.size();
-    }
-    const auto afterFirst = matchSegmentAt(first, hay, 0);
-    if (!afterFirst)
-        return false;
-
-    // The last run must end the text: step back as many characters as it has.
-    const Segment& last = m_segments.back();
-    std::size_t lastStart = hay.size();
-    for (std::size_t i = 0; i < last.units.size(); ++i) {
-        if (lastStart <= *afterFirst)
-            return false;
-        lastStart = stepBack(hay, lastStart);
-    }
-    if (lastStart < *afterFirst)
-        return false;
-    const auto lastEnd = matchSegmentAt(last, hay, lastStart);
-    if (!lastEnd || *lastEnd != hay.size())
-        return false;
-
-    std::size_t pos = *afterFirst;
-    for (std::size_t i = 1; i + 1 < m_segments.size(); ++i) {
-        const auto hit = findSegment(m_segments[i], hay, pos, lastStart);
-        if (!hit || hit->end > lastStart)
-            return false;
-        pos = hit->end;
-    }
-    return true;
 }
 
 }  // namespace store

@@ -17,7 +17,12 @@ namespace store {
 // Finds a literal text. Built once per search; finding is fast enough to scan
 // a whole notebook: an exact byte search where case cannot matter, otherwise
 // a byte search for a part of the text that has no case, or for the ways the
-// first character can be written, and a check around each hit.
+// first character can be written, and a check around each hit. Checks that
+// keep failing late (a text of one repeated letter searched in a run of it)
+// would cost the length of the searched text at every place; once they cost
+// more than a few times what was scanned, the search starts again as one
+// pass over the folded characters (Knuth-Morris-Pratt), so that finding
+// stays linear in the haystack for any needle.
 class TextFinder {
 public:
     explicit TextFinder(const QString& needle);
@@ -35,15 +40,27 @@ public:
 
 private:
     // Calls `onHit` with each hit that starts at or after `from`, in order,
-    // for as long as it returns true.
+    // for as long as it returns true. False when it gave up because its
+    // checks cost too much; then the hits it reported may be incomplete and
+    // the linear search must take over from `from`.
     template <typename OnHit>
-    void forEachHit(std::string_view hay, std::size_t from, OnHit&& onHit) const;
+    bool forEachHitFast(std::string_view hay, std::size_t from, OnHit&& onHit) const;
+    // The same in one pass over the folded characters, linear in the haystack.
+    template <typename OnHit>
+    void forEachHitLinear(std::string_view hay, std::size_t from, OnHit&& onHit) const;
+    // `work` counts the characters compared.
     std::optional<std::size_t> matchForward(std::string_view hay, std::size_t pos, std::size_t unitFrom,
-                                            std::size_t unitTo) const;
-    std::optional<std::size_t> matchBackward(std::string_view hay, std::size_t pos,
-                                             std::size_t unitCount) const;
+                                            std::size_t unitTo, std::size_t& work) const;
+    std::optional<std::size_t> matchBackward(std::string_view hay, std::size_t pos, std::size_t unitCount,
+                                             std::size_t& work) const;
+    // How much checking a fast search may do after scanning `scanned` bytes.
+    std::size_t workAllowed(std::size_t scanned) const;
 
     std::vector<char32_t> m_folded;  // the needle, folded
+    // For each prefix of the folded needle, the length of its longest proper
+    // prefix that is also its suffix: where the linear search goes on after
+    // a mismatch.
+    std::vector<std::size_t> m_fallback;
     std::string m_anchor;            // UTF-8 of a run of the needle that has no case
     std::size_t m_anchorFrom = 0;    // that run, as units [m_anchorFrom, m_anchorTo)
     std::size_t m_anchorTo = 0;

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace {
 
 QColor borderColor(const QStyleOption* option)
@@ -146,4 +148,25 @@ void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     }
     if (combo->frame)
         drawBorder(painter, option->rect, border);
+}
+
+QRect FlatStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                                const QWidget* widget) const
+{
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (control != CC_ComboBox || !combo || combo->editable)
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    // Inside the one-pixel border: the text, then the arrow at the far end.
+    const QRect inside = option->rect.adjusted(1, 1, -1, -1);
+    const int arrow = std::min(kComboArrowWidth, inside.width() / 2);
+    switch (part) {
+    case SC_ComboBoxArrow:
+        return visualRect(option->direction, option->rect,
+                          QRect(inside.right() - arrow + 1, inside.top(), arrow, inside.height()));
+    case SC_ComboBoxEditField:
+        return visualRect(option->direction, option->rect,
+                          QRect(inside.left() + 1, inside.top(), inside.width() - arrow - 2, inside.height()));
+    default:
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
 }

@@ -12,8 +12,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -79,6 +79,21 @@ QComboBox* addColorChoice(QFontDialog& dialog, const QColor& current)
     return choice;
 }
 
+// A character height the editor can be given: at least a pixel, and not so
+// large that drawing one character takes more memory than the notebook.
+int heldPixels(double pixels)
+{
+    constexpr double kLargest = FontDialog::kLargestPixelSize;
+    return int(std::lround(std::clamp(pixels, 1.0, kLargest)));
+}
+
+// The sample shows the notebook's own script beside the Latin letters.
+void showChineseSample(QFontDialog& dialog)
+{
+    if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit")))
+        sample->setText(QStringLiteral("AaBbYyZz 墨笺锦匣 中文示例"));
+}
+
 bool coversChinese(const QFont& font)
 {
     return QFontDatabase::writingSystems(QFontInfo(font).family()).contains(QFontDatabase::SimplifiedChinese);
@@ -97,13 +112,14 @@ void FontDialog::restoreFrom(const store::FontSettings& stored, qreal dotsPerInc
     color = QColor(stored.red, stored.green, stored.blue);
 
     // Negative: the character height; positive: the cell height, which Qt
-    // has no separate notion of. 0 leaves the height alone.
+    // has no separate notion of. 0 leaves the height alone. Any value of the
+    // row is held to a height the editor can show.
     if (stored.height != 0)
-        font.setPixelSize(int(std::llabs(stored.height)));
+        font.setPixelSize(heldPixels(std::fabs(double(stored.height))));
     if (!stored.name.isEmpty())
         font.setFamily(stored.name);
     if (stored.size > 0)
-        font.setPixelSize(int(std::lround(double(stored.size) * dotsPerInch / 72.0)));
+        font.setPixelSize(heldPixels(double(stored.size) * dotsPerInch / 72.0));
 
     if (stored.pitch)
         pitch = *stored.pitch;
@@ -139,6 +155,7 @@ bool FontDialog::execute(QWidget* owner, qreal dotsPerInch)
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setCurrentFont(start);
     const QComboBox* colors = addColorChoice(dialog, color);
+    showChineseSample(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
 

@@ -39,6 +39,9 @@ public:
     // The character height in pixels, also for a font sized in points.
     int pixelHeight(qreal dotsPerInch) const;
 
+    // The largest character height, in pixels, taken from the settings row.
+    static constexpr int kLargestPixelSize = 1000;
+
     // Object name of the colour choice added to the standard dialog.
     static constexpr const char* kColorChoiceName = "FontDialog_color";
 };

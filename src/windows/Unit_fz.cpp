@@ -71,9 +71,24 @@ TForm_fz::TForm_fz(store::DataSource& groups, store::TableView& moveToGroups, QW
     boundary::connect(Button_sy, &QPushButton::clicked, this, &TForm_fz::Button_syClick);
     boundary::connect(Button_xy, &QPushButton::clicked, this, &TForm_fz::Button_xyClick);
     boundary::connect(Button_fh, &QPushButton::clicked, this, &TForm_fz::Button_fhClick);
+
+    // Every way of making a row in the grid (its Insert key, moving past the
+    // last row) makes a group with the next free id, as 增加 does; every way
+    // of deleting one (Ctrl+Delete too) spares the group that lists all
+    // entries, as 删除 does.
+    if (store::TableView* view = m_groups.view()) {
+        store::handOutFreeIds(*view, kAllIdsInUse);
+        view->setDeleteRule([view] { return view->asText(kName) != kAllEntries; });
+    }
 }
 
-TForm_fz::~TForm_fz() = default;
+TForm_fz::~TForm_fz()
+{
+    if (store::TableView* view = m_groups.view()) {
+        store::stopHandingOutIds(*view);
+        view->setDeleteRule({});
+    }
+}
 
 store::TableView& TForm_fz::groups() const
 {
@@ -119,10 +134,8 @@ void TForm_fz::Button_zjClick()
 void TForm_fz::Button_shchClick()
 {
     store::TableView& view = groups();
-    if (view.rowCount() == 0)
-        return;
-    // The all-entries group is known by its name alone.
-    if (view.asText(kName) == kAllEntries)
+    // The all-entries group is known by its name alone (the delete rule).
+    if (view.rowCount() == 0 || !view.mayRemove())
         return;
     view.remove();
 }

@@ -11,7 +11,11 @@
 #include "controls/DBMemo.h"
 #include "controls/ErrorBoundary.h"
 #include "store/DataFile.h"
+#include "windows/Application.h"
+#include "windows/ErrorBox.h"
 #include "windows/FlatStyle.h"
+#include "windows/InfoMessage.h"
+#include "windows/ScreenPlacement.h"
 #include "windows/StayOnTop.h"
 
 #include <QAction>
@@ -19,9 +23,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+
+#include <algorithm>
+#include <limits>
 
 TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
     : QWidget(parent, Qt::Window), m_programPath(programPath)
@@ -96,6 +104,7 @@ void TForm_mjjx::connectHandlers()
     boundary::connect(DBEdit_ssnr, &DBEdit::clicked, this, &TForm_mjjx::DBEdit_ssnrClick);
     boundary::connect(DBEdit_ssnr, &DBEdit::keyDown, this, &TForm_mjjx::DBEdit_ssnrKeyDown);
     ADOTable_mjjx.setAfterPost([this] { ADOTable_mjjxAfterPost(); });
+    ADOTable_mjjx.setNewRowRule([this] { return newEntryValues(); });
     boundary::connect(Button_ys, &QPushButton::clicked, this, &TForm_mjjx::Button_ysClick);
     boundary::connect(Button_fz, &QPushButton::clicked, this, &TForm_mjjx::Button_fzClick);
     boundary::connect(Button_yh, &QPushButton::clicked, this, &TForm_mjjx::Button_yhClick);
@@ -111,8 +120,7 @@ void TForm_mjjx::connectHandlers()
 
 void TForm_mjjx::FormCreate()
 {
-    ADOConnection_mjjx.setConnectionText(store::connectionTextFor(store::dataFilePath(m_programPath)));
-    ADOConnection_mjjx.connect();
+    connectToDataFile();
 
     // The group selector moves the groups view onto the saved group as soon
     // as both are open.
@@ -122,13 +130,20 @@ void TForm_mjjx::FormCreate()
     ADOTable_fz.open();
     ADOTable_zhdfz.open();
 
-    restoreOuterGeometry(int(ADOTable_chshh.asInteger(QStringLiteral("Left"))),
-                         int(ADOTable_chshh.asInteger(QStringLiteral("Top"))),
-                         int(ADOTable_chshh.asInteger(QStringLiteral("W"))),
-                         int(ADOTable_chshh.asInteger(QStringLiteral("H"))));
+    // Numbers are read whole and held to what a window can take: another
+    // tool may have stored anything in 64 bits.
+    const auto setting = [this](const QString& column, qint64 lowest, qint64 highest) {
+        return int(std::clamp(ADOTable_chshh.asInteger(column), lowest, highest));
+    };
+    restoreOuterGeometry(QRect(setting(QStringLiteral("Left"), -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                               setting(QStringLiteral("Top"), -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                               setting(QStringLiteral("W"), 0, QWIDGETSIZE_MAX),
+                               setting(QStringLiteral("H"), 0, QWIDGETSIZE_MAX)));
 
-    restoreCheckBox(CheckBox_hh, ADOTable_chshh.asBool(QStringLiteral("自动换行")), &TForm_mjjx::CheckBox_hhClick);
-    restoreCheckBox(CheckBox_qm, ADOTable_chshh.asBool(QStringLiteral("最前面")), &TForm_mjjx::CheckBox_qmClick);
+    restoreCheckBox(CheckBox_hh, ADOTable_chshh.asBool(QStringLiteral("自动换行")), &TForm_mjjx::showWordWrap,
+                    &TForm_mjjx::CheckBox_hhClick);
+    restoreCheckBox(CheckBox_qm, ADOTable_chshh.asBool(QStringLiteral("最前面")), &TForm_mjjx::showStayOnTop,
+                    &TForm_mjjx::CheckBox_qmClick);
 
     FontDialog_zt.restoreFrom(store::readFontSettings(ADOTable_chshh), screenDotsPerInch());
     giveEditorTheDialogFont();
@@ -136,12 +151,38 @@ void TForm_mjjx::FormCreate()
     ADOTable_mjjx.setSort(ADOTable_chshh.asText(QStringLiteral("索引")));
     shuaxin();
     DBLookupComboBox_fzClick();
-    ADOTable_mjjx.moveBy(int(ADOTable_chshh.asInteger(QStringLiteral("指针"))));
+    ADOTable_mjjx.moveBy(int(std::clamp<qint64>(ADOTable_chshh.asInteger(QStringLiteral("指针")),
+                                                std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+}
+
+// A file or a folder that cannot be written is opened for reading only, so
+// that the notebook can still be read; the title says so, and the user is
+// told once, when the window is first shown.
+void TForm_mjjx::connectToDataFile()
+{
+    const QString dataFile = store::dataFilePath(m_programPath);
+    const store::WriteAccess access = writeAccessProbe ? writeAccessProbe(dataFile) : store::writeAccess(dataFile);
+    ADOConnection_mjjx.setConnectionText(store::connectionTextFor(
+        dataFile, store::dataPassword(), access.writable() ? store::Access::ReadWrite : store::Access::ReadOnly));
+    ADOConnection_mjjx.connect();
+
+    using Kind = store::WriteAccess::Kind;
+    const QString cannotStore = QStringLiteral("笔记本只能查看，所做的修改都无法保存。");
+    if (access.kind == Kind::FileReadOnly)
+        m_readOnlyNotice = QStringLiteral("数据文件 %1 是只读的：").arg(access.path) + cannotStore;
+    else if (access.kind == Kind::FolderReadOnly)
+        m_readOnlyNotice = QStringLiteral("数据文件所在的文件夹 %1 不能写入：").arg(access.path) + cannotStore;
+    else
+        m_readOnlyNotice.clear();
+    setWindowTitle(m_readOnlyNotice.isEmpty() ? Application::title()
+                                              : Application::title() + QStringLiteral(" [只读]"));
 }
 
 // A box whose state changes runs its handler, as a click does; an error in it
-// ends the creation sequence.
-void TForm_mjjx::restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*handler)())
+// ends the creation sequence. A notebook that can only be read shows the
+// state without storing it again.
+void TForm_mjjx::restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*show)(),
+                                 void (TForm_mjjx::*handler)())
 {
     if (box->isChecked() == checked)
         return;
@@ -149,15 +190,15 @@ void TForm_mjjx::restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx:
         const QSignalBlocker quiet(box);
         box->setChecked(checked);
     }
-    (this->*handler)();
+    (this->*(isReadOnly() ? show : handler))();
 }
 
-void TForm_mjjx::restoreOuterGeometry(int left, int top, int width, int height)
+void TForm_mjjx::restoreOuterGeometry(const QRect& outer)
 {
     // The settings hold the outer frame; Qt sizes the client area. Before the
     // window is first shown its frame is not known yet: the outer size is
     // applied again once it is.
-    m_outerToRestore = QRect(left, top, width, height);
+    m_outerToRestore = outer;
     applyOuterGeometry();
 }
 
@@ -165,8 +206,12 @@ void TForm_mjjx::applyOuterGeometry()
 {
     const QSize frame = frameGeometry().size() - size();
     setMinimumSize(kMinimumOuterSize - frame);
-    move(m_outerToRestore->topLeft());
-    resize(m_outerToRestore->size() - frame);
+    // A window saved where no screen is now (a screen taken away, a value
+    // from another tool) opens on the nearest one, whole.
+    const QRect saved(m_outerToRestore->topLeft(), m_outerToRestore->size().expandedTo(kMinimumOuterSize));
+    const QRect outer = placement::onAScreen(saved, placement::screenAreas());
+    move(outer.topLeft());
+    resize(outer.size() - frame);
     if (isVisible())
         m_outerToRestore.reset();
 }
@@ -176,6 +221,12 @@ void TForm_mjjx::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_outerToRestore)
         applyOuterGeometry();
+    if (!m_readOnlyNotice.isEmpty() && !m_readOnlyToldOnce) {
+        m_readOnlyToldOnce = true;
+        // After the window is on the screen, so that the message stands over it.
+        QMetaObject::invokeMethod(
+            this, [this] { boundary::run([this] { infoMessage(this, m_readOnlyNotice); }); }, Qt::QueuedConnection);
+    }
 }
 
 void TForm_mjjx::baocun()
@@ -191,25 +242,62 @@ void TForm_mjjx::baocun()
     ADOTable_chshh.post();
 }
 
+// Closing always ends the program, unless the user chooses to keep an entry
+// edit that cannot be stored.
 void TForm_mjjx::closeEvent(QCloseEvent* event)
 {
     // Without a connection (the window could not come back after a
-    // compaction) there is nothing to save and nothing pending: the window
-    // closes.
+    // compaction) there is nothing to save and nothing pending.
     if (!ADOTable_chshh.isOpen()) {
         event->accept();
         return;
     }
-    // Stays open when saving fails: the error reaches the error box and the
-    // user can try again.
-    const bool saved = boundary::run([this] {
-        // What the user typed into the entry is stored before the settings,
-        // so that closing never loses it.
-        if (ADOTable_mjjx.isOpen())
-            ADOTable_mjjx.settle();
+    bool closing = false;
+    boundary::run([&] { closing = storeOrGiveUpEntryEdit(); });
+    if (!closing) {
+        event->ignore();
+        return;
+    }
+    boundary::run([this] { saveSettingsOnClosing(); });
+    event->accept();
+}
+
+// What the user typed into an entry is stored before the settings, so that
+// closing never loses it unasked. When it cannot be stored (a file that can
+// only be read, a full disk), the user decides: give it up and end, or keep
+// the window open with the text still there.
+bool TForm_mjjx::storeOrGiveUpEntryEdit()
+{
+    if (!ADOTable_mjjx.isOpen())
+        return true;
+    QString why;
+    try {
+        ADOTable_mjjx.settle();
+        return true;
+    } catch (const store::DataError& error) {
+        why = error.message();
+    }
+    const QString question = QStringLiteral("这条记录的修改无法保存：%1\n\n放弃这些修改并退出吗？")
+                                 .arg(errorbox::withFullStop(why));
+    QMessageBox box(QMessageBox::Question, Application::title(), question, QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes)
+        return false;
+    ADOTable_mjjx.cancel();
+    return true;
+}
+
+// The settings are the window's place, the sort and the position: when they
+// cannot be written, the user is told, and the program ends all the same
+// rather than never.
+void TForm_mjjx::saveSettingsOnClosing()
+{
+    try {
         baocun();
-    });
-    event->setAccepted(saved);
+    } catch (const store::DataError& error) {
+        throw store::DataError(QStringLiteral("窗口的设置没能保存，程序照常退出：%1").arg(error.message()));
+    }
 }
 
 void TForm_mjjx::Button_tchClick()

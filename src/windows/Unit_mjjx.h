@@ -5,11 +5,13 @@
 #include "store/DataSource.h"
 #include "store/Query.h"
 #include "store/TableView.h"
+#include "store/WriteAccess.h"
 #include "windows/FontDialog.h"
 
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -137,6 +139,18 @@ public:
     // each of its steps; empty in the program. Tests fail a step through it.
     store::CompactionProbe compactionProbe;
 
+    // Whether the data file can be written, asked by the creation sequence;
+    // empty in the program, which asks the system (store::writeAccess).
+    // Tests answer in its place: as root every file can be written.
+    std::function<store::WriteAccess(const QString& dataFile)> writeAccessProbe;
+    // True when the data file or its folder cannot be written: the notebook
+    // is open for reading only, its title says so, and every store fails
+    // with a message that says why.
+    bool isReadOnly() const { return ADOConnection_mjjx.isConnected() && ADOConnection_mjjx.isReadOnly(); }
+    // What the user is told once, when the window is first shown, about a
+    // notebook that can only be read; empty when it can be written.
+    QString readOnlyNotice() const { return m_readOnlyNotice; }
+
     // The smallest outer size of the window.
     static constexpr QSize kMinimumOuterSize{425, 231};
 
@@ -150,8 +164,14 @@ private:
     void createControls();
     void bindControls();
     void connectHandlers();
-    void restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*handler)());
-    void restoreOuterGeometry(int left, int top, int width, int height);
+    void connectToDataFile();
+    void restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*show)(), void (TForm_mjjx::*handler)());
+    void showWordWrap();
+    void showStayOnTop();
+    void restoreOuterGeometry(const QRect& outer);
+    bool storeOrGiveUpEntryEdit();
+    void saveSettingsOnClosing();
+    std::optional<store::TableView::NewRowValues> newEntryValues();
     void applyOuterGeometry();
     qreal screenDotsPerInch() const;
     void giveEditorTheDialogFont();
@@ -159,6 +179,8 @@ private:
     QString m_programPath;
     std::optional<QRect> m_outerToRestore;  // until the window is shown and its frame known
     bool m_groupView = false;
+    QString m_readOnlyNotice;
+    bool m_readOnlyToldOnce = false;
     StayOnTop* m_stayOnTop;
     FlatStyle* m_flatStyle;
 };

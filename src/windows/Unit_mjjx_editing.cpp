@@ -6,6 +6,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "windows/Unit_mjjx.h"
 
 #include <QApplication>
@@ -16,7 +17,8 @@ void TForm_mjjx::Button_zjClick()
     // result is no group to add to.
     if (showsAllGroups() || !m_groupView)
         return;
-    ADOTable_mjjx.insert();
+    if (!ADOTable_mjjx.insert())
+        return;
     ADOTable_mjjx.edit();
     ADOTable_mjjx.setValue(QStringLiteral("分组"), ADOTable_fz.asInteger(QStringLiteral("fz")));
     ADOTable_mjjx.setValue(QStringLiteral("标题"), QStringLiteral("标题"));
@@ -24,6 +26,17 @@ void TForm_mjjx::Button_zjClick()
     // Typing now edits the new entry's title.
     DBGrid_bg->setFocus();
     DBGrid_bg->setCurrentIndex(DBGrid_bg->model()->index(ADOTable_mjjx.displayCurrentRow(), 0));
+}
+
+// Every new row of the list, however it starts (增加, the grid's Insert key,
+// moving down past the last row, typing into an empty list), belongs to the
+// shown group; where 增加 is refused, so is the row, silently.
+std::optional<store::TableView::NewRowValues> TForm_mjjx::newEntryValues()
+{
+    if (showsAllGroups() || !m_groupView)
+        return std::nullopt;
+    return store::TableView::NewRowValues{
+        {store::schema::entries::kGroup, ADOTable_fz.asInteger(store::schema::groups::kId)}};
 }
 
 void TForm_mjjx::Button_shchClick()

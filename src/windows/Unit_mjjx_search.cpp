@@ -17,8 +17,18 @@ using namespace store::entrysearch;
 
 namespace {
 
+const QString kTitleField = QStringLiteral("标题");
 const QString kTextField = QStringLiteral("内容");
 const QString kBothFields = QStringLiteral("综合");
+
+// The field chosen in the selector. Its stored value may be empty or a text
+// of another tool, which the selector shows as nothing: such a search looks
+// in both, as 综合 does.
+QString searchField(const DBComboBox& selector)
+{
+    const QString field = selector.text();
+    return field == kTitleField || field == kTextField ? field : kBothFields;
+}
 
 }  // namespace
 
@@ -30,7 +40,7 @@ void TForm_mjjx::DBEdit_ssnrClick()
         return;
     }
     m_groupView = false;
-    const QString field = DBComboBox_sszd->text();
+    const QString field = searchField(*DBComboBox_sszd);
     QString filter;
     if (!showsAllGroups()) {
         if (field != kBothFields) {

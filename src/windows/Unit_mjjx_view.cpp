@@ -39,7 +39,7 @@ void TForm_mjjx::Button_ztClick()
     ADOTable_chshh.post();
 }
 
-void TForm_mjjx::CheckBox_hhClick()
+void TForm_mjjx::showWordWrap()
 {
     // Only the wrapping and the scroll bars change; the document, and with it
     // what is being typed, stays.
@@ -47,18 +47,25 @@ void TForm_mjjx::CheckBox_hhClick()
     DBMemo_nr->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     DBMemo_nr->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     DBMemo_nr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
 
+void TForm_mjjx::CheckBox_hhClick()
+{
+    showWordWrap();
     ADOTable_chshh.edit();
-    ADOTable_chshh.setValue(QStringLiteral("自动换行"), wrap);
+    ADOTable_chshh.setValue(QStringLiteral("自动换行"), CheckBox_hh->isChecked());
     ADOTable_chshh.post();
+}
+
+void TForm_mjjx::showStayOnTop()
+{
+    m_stayOnTop->setOn(CheckBox_qm->isChecked());
 }
 
 void TForm_mjjx::CheckBox_qmClick()
 {
-    const bool onTop = CheckBox_qm->isChecked();
-    m_stayOnTop->setOn(onTop);
-
+    showStayOnTop();
     ADOTable_chshh.edit();
-    ADOTable_chshh.setValue(QStringLiteral("最前面"), onTop);
+    ADOTable_chshh.setValue(QStringLiteral("最前面"), CheckBox_qm->isChecked());
     ADOTable_chshh.post();
 }

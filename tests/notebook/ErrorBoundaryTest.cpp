@@ -3,12 +3,14 @@
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
 #include "store/DataError.h"
+#include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
 #include "windows/Application.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,8 +42,11 @@ QString storedTitle(TestNotebook& notebook, qint64 id)
 // file refuses to store it.
 enum class Action { LeaveGrid, ChooseAnotherRow, ClickSave, PressCtrlS, ClickExit };
 
-void perform(Action action, TForm_mjjx& window)
+// Returns what the user was told: the error box, and for 退出 the question
+// whether to give up the edit that cannot be stored, answered No.
+QStringList perform(Action action, TForm_mjjx& window)
 {
+    QStringList asked;
     switch (action) {
     case Action::LeaveGrid:
         QTest::mouseClick(window.DBMemo_nr->viewport(), Qt::LeftButton);
@@ -57,10 +62,15 @@ void perform(Action action, TForm_mjjx& window)
     case Action::PressCtrlS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         break;
-    case Action::ClickExit:
+    case Action::ClickExit: {
+        testsupport::ModalAnswerer answerer;
+        answerer.answerMessagesWith(QMessageBox::No);
         QTest::mouseClick(window.Button_tch, Qt::LeftButton);
+        asked = answerer.texts();
         break;
     }
+    }
+    return testsupport::takeReportedErrors() + asked;
 }
 
 }  // namespace
@@ -100,9 +110,7 @@ private slots:
         window->DBGrid_bg->setFocus();
         testsupport::typeText(window->DBGrid_bg, QStringLiteral("改过的"));
         refuseEntryWrites(notebook);
-        perform(action, *window);
-
-        const QStringList errors = testsupport::takeReportedErrors();
+        const QStringList errors = perform(action, *window);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(kRefusal), qPrintable(errors.first()));
         QCOMPARE(Application::errorsPastHandlers(), pastHandlers);

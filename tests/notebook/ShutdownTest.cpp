@@ -90,7 +90,9 @@ private slots:
             QCOMPARE(stored.first().last(), QStringLiteral("本周完成了报表还没保存"));
     }
 
-    void aFailedSaveKeepsTheWindowOpenAndSaysWhy()
+    // Settings that cannot be written do not keep the program from ending:
+    // the user is told why, and the window closes.
+    void aFailedSettingsSaveSaysWhyAndTheWindowCloses()
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
@@ -98,15 +100,11 @@ private slots:
         notebook.exec(QStringLiteral(
             "CREATE TRIGGER refuse BEFORE UPDATE ON 初始化 BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
         window->close();
-        QVERIFY(window->isVisible());
+        QVERIFY(!window->isVisible());
         const QStringList errors = testsupport::takeReportedErrors();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(QLatin1String("disk is full")), qPrintable(errors.first()));
-
-        notebook.exec(QStringLiteral("DROP TRIGGER refuse"));
-        window->close();
-        QVERIFY(!window->isVisible());
-        QVERIFY(testsupport::takeReportedErrors().isEmpty());
+        QVERIFY2(errors.first().contains(QStringLiteral("设置没能保存")), qPrintable(errors.first()));
     }
 };
 

@@ -8,6 +8,8 @@
 #include "support/TestMain.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 using testsupport::gridTitles;
@@ -39,7 +41,10 @@ private slots:
         QTest::addColumn<QRect>("expected");
         QTest::newRow("as stored") << QRect(100, 50, 800, 600) << QRect(100, 50, 800, 600);
         QTest::newRow("too small") << QRect(10, 20, 300, 100) << QRect(10, 20, 425, 231);
-        QTest::newRow("off every screen") << QRect(5000, 4000, 500, 400) << QRect(5000, 4000, 500, 400);
+        // Onto the nearest screen, whole.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("off every screen") << QRect(area.right() + 5000, area.top() + 10, 500, 400)
+                                          << QRect(area.right() - 499, area.top() + 10, 500, 400);
     }
     void restoresPlaceAndSize()
     {

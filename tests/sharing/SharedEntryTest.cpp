@@ -2,11 +2,13 @@
 
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
+#include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
 
 #include <QPushButton>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -80,21 +82,28 @@ private slots:
         QCOMPARE(stored.boxes, QStringList());
         const QString othersEntry = storedEntry();
 
+        // Closing over an edit it cannot store asks whether to give it up;
+        // the user keeps it.
+        QStringList asked;
         const auto storeHere = [&] {
-            if (store == "save")
+            if (store == "save") {
                 QTest::mouseClick(window->Button_bc, Qt::LeftButton);
-            else
-                window->close();
+                return;
+            }
+            testsupport::ModalAnswerer answerer;
+            answerer.answerMessagesWith(QMessageBox::No);
+            window->close();
+            asked = answerer.texts();
         };
         storeHere();
 
-        const QStringList errors = testsupport::takeReportedErrors();
+        const QStringList errors = testsupport::takeReportedErrors() + asked;
         if (error.isEmpty()) {
             QCOMPARE(errors, QStringList());
             QCOMPARE(testsupport::gridTitles(*window), QStringList{title});  // the other's title shows
         } else {
             QCOMPARE(errors.size(), 1);
-            QVERIFY2(errors[0].startsWith(error), qPrintable(errors[0]));
+            QVERIFY2(errors[0].contains(error), qPrintable(errors[0]));
             QCOMPARE(storedEntry(), othersEntry);  // nothing written
             QVERIFY(window->ADOTable_mjjx.isEditing());
             QVERIFY(window->isVisible());  // a close that stores nothing leaves the window open
@@ -103,7 +112,7 @@ private slots:
 
         if (then == "again") {
             storeHere();
-            QCOMPARE(testsupport::takeReportedErrors(), QStringList());
+            QCOMPARE(testsupport::takeReportedErrors() + asked, QStringList());
             QCOMPARE(window->isVisible(), store == "save");
         } else if (then == "escape") {
             window->DBGrid_bg->setFocus();

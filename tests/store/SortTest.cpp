@@ -1,6 +1,5 @@
 #include "StoreFixture.h"
 
-#include "store/DataError.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -95,25 +94,34 @@ private slots:
         QCOMPARE(shownColumn(entries).last(), QStringLiteral("Zebra"));
     }
 
-    void malformedSortIsAnErrorAndChangesNothing_data()
+    // A sort text the view cannot apply, as another tool may leave in the
+    // settings row, lists the stored order and reads back as it was given.
+    void unknownSortKeepsTheStoredOrderAndItsText_data()
     {
         QTest::addColumn<QString>("sort");
         QTest::newRow("unknown direction") << "标题 UP";
         QTest::newRow("too many words") << "标题 ASC 内容";
         QTest::newRow("unknown column") << "不存在 ASC";
     }
-    void malformedSortIsAnErrorAndChangesNothing()
+    void unknownSortKeepsTheStoredOrderAndItsText()
     {
         QFETCH(QString, sort);
         ConnectedNotebook& notebook = *m_notebook;
         fillEntries(notebook);
-        store::TableView entries(notebook.connection, kEntriesTable);
-        entries.setSort(QStringLiteral("标题 DESC"));
-        entries.open();
-        const QStringList before = shownColumn(entries, entry::kText);
-        QVERIFY_THROWS_EXCEPTION(store::DataError, entries.setSort(sort));
-        QCOMPARE(entries.sort(), QStringLiteral("标题 DESC"));
-        QCOMPARE(shownColumn(entries, entry::kText), before);
+        const QStringList stored{"1", "2", "3", "4", "5", "6", "7", "8"};
+        for (const bool whileOpen : {true, false}) {
+            store::TableView entries(notebook.connection, kEntriesTable);
+            entries.setSort(QStringLiteral("标题 DESC"));
+            if (whileOpen) {
+                entries.open();
+                entries.moveBy(3);
+            }
+            entries.setSort(sort);
+            entries.open();
+            QCOMPARE(entries.sort(), sort);
+            QCOMPARE(shownColumn(entries, entry::kText), stored);
+            QCOMPARE(entries.rowNumber(), 1);
+        }
     }
 };
 

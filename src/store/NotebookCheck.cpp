@@ -1,0 +1,37 @@
+#include "store/NotebookCheck.h"
+
+#include "store/DataError.h"
+#include "store/Schema.h"
+#include "store/Sqlite.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace store {
+
+void requireNotebookTables(sqlite3* db, const QString& path)
+{
+    QSet<QString> tables;
+    sqlite::Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (names.step())
+        tables.insert(names.column(0).toText());
+
+    const QString notANotebook = QStringLiteral("无法打开数据文件 %1：它不是墨笺锦匣的数据文件（%2）");
+    if (tables.isEmpty() && QFileInfo(path).size() == 0)
+        throw DataError(notANotebook.arg(path, QStringLiteral("文件是空的")));
+    const QString expected[] = {schema::kUsersTable, schema::kSettingsTable, schema::kEntriesTable,
+                                schema::kGroupsTable};
+    QStringList missing;
+    for (const QString& table : expected) {
+        if (!tables.contains(table))
+            missing << table;
+    }
+    if (missing.size() == qsizetype(std::size(expected)))
+        throw DataError(notANotebook.arg(path, QStringLiteral("里面没有笔记本的数据表")));
+    if (!missing.isEmpty()) {
+        throw DataError(QStringLiteral("无法打开数据文件 %1：它不是完整的墨笺锦匣数据文件，没有数据表“%2”")
+                            .arg(path, missing.join(QStringLiteral("”“"))));
+    }
+}
+
+}  // namespace store

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace store {
+
+// Makes sure an open data file is a notebook before anything reads it: a file
+// that holds none of the notebook's four tables (an empty file, or another
+// database that happens to open with the same key) is not one, and a file
+// that lacks one of them is not a whole one. Throws DataError naming the file
+// and what is wrong; the views would otherwise only name the first table
+// they miss.
+void requireNotebookTables(sqlite3* db, const QString& path);
+
+}  // namespace store

@@ -1,0 +1,71 @@
+#include "windows/StartUp.h"
+
+#include "controls/ErrorBoundary.h"
+#include "store/DataError.h"
+#include "windows/Application.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace startup {
+
+namespace {
+
+QString messageOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const store::DataError& error) {
+        return error.message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("内存不足，无法打开笔记本");
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("启动时出现未知错误");
+    }
+}
+
+// One line, whatever the message holds.
+void writeLine(QString message)
+{
+    message.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    message.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QByteArray line = (Application::title() + QStringLiteral(": ") + message + QLatin1Char('\n')).toUtf8();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+bool run(const std::function<void()>& start) noexcept
+{
+    std::exception_ptr failure;
+    try {
+        start();
+        return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // What the failed step held is given back by now: there is memory again
+    // for the message. Should there not be, the line on standard error is
+    // the last word rather than a crash.
+    QString message = QStringLiteral("启动失败");
+    try {
+        message = messageOf(failure);
+        writeLine(message);
+    } catch (...) {
+        std::fputs("墨笺锦匣: 启动失败\n", stderr);
+    }
+    try {
+        boundary::report(message);
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace startup
