@@ -35,6 +35,8 @@ void Connection::connect()
     if (settings.dataSource.isEmpty())
         throw DataError(QStringLiteral("连接字符串里没有数据文件"));
     m_db = sqlite::openKeyed(settings.dataSource, settings.password);
+    ++m_session;
+    m_writes.attach(m_db);
 }
 
 void Connection::disconnect()
@@ -43,6 +45,7 @@ void Connection::disconnect()
         return;
     for (TableView* view : m_views)
         view->close();
+    m_writes.detach();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -52,6 +55,13 @@ sqlite3* Connection::handle() const
     if (!m_db)
         throw DataError(QStringLiteral("没有连接到数据文件"));
     return m_db;
+}
+
+FileStamp Connection::stamp(const QString& table)
+{
+    sqlite::Statement version(handle(), QStringLiteral("PRAGMA data_version"));
+    const qint64 dataVersion = version.step() ? version.columnInteger(0) : -1;
+    return {m_session, dataVersion, tableWrites(table)};
 }
 
 void Connection::attach(TableView* view)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/FileChanges.h"
+
 #include <QString>
 
 #include <vector>
@@ -31,6 +33,12 @@ public:
     // The open database; throws DataError while disconnected.
     sqlite3* handle() const;
 
+    // Where the file stands for a table, as far as this connection can tell
+    // (see FileStamp). Reading the data version is a statement; the count of
+    // this connection's own writes costs nothing.
+    FileStamp stamp(const QString& table);
+    qint64 tableWrites(const QString& table) { return m_writes.writes(table); }
+
 private:
     friend class TableView;
     void attach(TableView* view);
@@ -39,6 +47,8 @@ private:
     QString m_text;
     sqlite3* m_db = nullptr;
     std::vector<TableView*> m_views;
+    quint64 m_session = 0;
+    WriteCounter m_writes;
 };
 
 }  // namespace store

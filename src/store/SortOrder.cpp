@@ -42,11 +42,11 @@ void SortOrder::resolve(const std::vector<ColumnInfo>& columns)
     throw DataError(QStringLiteral("排序的字段“%1”不存在").arg(m_column));
 }
 
-void SortOrder::apply(std::vector<int>& rows, const std::vector<std::vector<Value>>& columns) const
+void SortOrder::apply(std::vector<int>& rows, const CellColumns& columns) const
 {
     if (m_index < 0)
         return;
-    const std::vector<Value>& column = columns[std::size_t(m_index)];
+    const CellColumn& column = columns[std::size_t(m_index)];
     const auto cell = [&](int row) -> const Value& { return column[std::size_t(row)]; };
     if (m_numeric) {
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {

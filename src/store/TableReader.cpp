@@ -3,6 +3,7 @@
 #include "store/Connection.h"
 #include "store/DataError.h"
 #include "store/Sqlite.h"
+#include "store/TextPool.h"
 #include "store/ViewRows.h"
 
 #include <QStringList>
@@ -41,7 +42,7 @@ void readRows(Connection& connection, const QString& table, const std::vector<Co
 {
     const int count = int(columns.size());
     std::vector<qint64> ids;
-    std::vector<std::vector<Value>> cells(static_cast<std::size_t>(count));
+    CellColumns cells(static_cast<std::size_t>(count));
     // The largest rowid, read from the end of the table's tree at once, is
     // about the number of rows: room for them all, without growing step by step.
     {
@@ -49,15 +50,16 @@ void readRows(Connection& connection, const QString& table, const std::vector<Co
         const auto expected =
             std::size_t(std::clamp<qint64>(last.step() ? last.columnInteger(0) : 0, 0, 10'000'000));
         ids.reserve(expected);
-        for (std::vector<Value>& column : cells)
+        for (CellColumn& column : cells)
             column.reserve(expected);
     }
     sqlite::Statement select(connection.handle(), QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                                                        .arg(selectList(columns), quoted(table)));
+    TextPool texts;
     while (select.step()) {
         ids.push_back(select.columnInteger(0));
         for (int c = 0; c < count; ++c)
-            cells[std::size_t(c)].push_back(select.column(c + 1));
+            cells[std::size_t(c)].push_back(select.cell(c + 1, texts));
     }
     rows.assign(std::move(ids), std::move(cells));
 }

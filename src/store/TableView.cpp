@@ -6,6 +6,7 @@
 #include "store/TableReader.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace store {
 
@@ -53,6 +54,9 @@ void TableView::open()
     std::vector<ColumnInfo> columns = readColumns(*m_connection, m_table);
     m_filter.resolve(columns);
     m_sort.resolve(columns);
+    // Taken before the read: a change that lands between the two makes the
+    // view read again later rather than miss it.
+    m_readStamp = m_connection->stamp(m_table);
     // A read that fails half-way leaves the view closed and empty, not
     // holding part of the table.
     readRows(*m_connection, m_table, columns, m_rows);
@@ -88,10 +92,18 @@ void TableView::takeRule(const QString& text, QString& heldText, Rule& held)
         // its row leaves the view or moves to another place.
         settle();
     }
+    // A filter that only adds conditions to the one in force (a search
+    // inside the listed group) looks at the listed rows alone.
+    bool narrowing = false;
+    if constexpr (std::is_same_v<Rule, Filter>)
+        narrowing = isOpen() && m_rows.ordered() && rule.narrows(m_filter);
     held = std::move(rule);
     heldText = text;
     if (isOpen()) {
-        m_rows.applyOrder(m_filter, m_sort);
+        if (narrowing)
+            m_rows.narrow(m_filter);
+        else
+            m_rows.applyOrder(m_filter, m_sort);
         m_rows.moveTo(0);
         notify(ViewEvent::DataSet);
     }
@@ -115,6 +127,26 @@ void TableView::reapplyFilter()
     m_rows.applyOrder(m_filter, m_sort);
     m_rows.moveTo(std::max(number - 1, 0));
     notify(ViewEvent::DataSet);
+}
+
+void TableView::takeWrittenCells(const FileStamp& before, const FileStamp& after, const QString& column,
+                                 const std::vector<std::pair<qint64, Value>>& cells)
+{
+    if (isOpen() && !isEditing() && m_readStamp == before && m_rows.takeCells(columnIndex(column), cells)) {
+        m_readStamp = after;
+        m_rows.applyOrder(m_filter, m_sort);
+        m_rows.moveTo(0);
+        notify(ViewEvent::DataSet);
+        return;
+    }
+    close();
+    open();
+}
+
+void TableView::countOwnWrite(qint64 tableWritesBefore)
+{
+    if (m_readStamp.tableWrites == tableWritesBefore)
+        m_readStamp.tableWrites = m_connection->tableWrites(m_table);
 }
 
 int TableView::rowNumber() const
@@ -258,6 +290,7 @@ void TableView::post()
     collectPending();
     // A write that fails leaves the view in its state, with the values.
     const bool inserting = m_state == ViewState::Insert;
+    const qint64 writesBefore = m_connection->tableWrites(m_table);
     if (inserting) {
         const RowWriter::StoredRow stored = m_writer->insert(m_edit.changes());
         m_rows.addShown(m_edit.insertAt(), stored.id, stored.cells);
@@ -266,6 +299,7 @@ void TableView::post()
         m_writer->update(m_rows.id(row), m_edit.changes());
         m_rows.replace(row, m_edit.values());
     }
+    countOwnWrite(writesBefore);
     endEdit();
     notify(inserting ? ViewEvent::DataSet : ViewEvent::Record);
     notify(ViewEvent::State);
@@ -298,8 +332,10 @@ void TableView::remove()
     }
     if (m_rows.shownCount() == 0)
         throw DataError(QStringLiteral("数据表“%1”是空的，没有可删除的记录").arg(m_table));
+    const qint64 writesBefore = m_connection->tableWrites(m_table);
     m_writer->remove(m_rows.id(m_rows.currentRow()));
     m_rows.removeCurrent();
+    countOwnWrite(writesBefore);
     const bool wasEditing = m_state == ViewState::Edit;
     endEdit();
     notify(ViewEvent::DataSet);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/EditBuffer.h"
+#include "store/FileChanges.h"
 #include "store/Filter.h"
 #include "store/RowWriter.h"
 #include "store/SortOrder.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -57,6 +59,16 @@ public:
     // Applies the filter and sort again to the rows the view holds, e.g. after
     // a posted row stopped matching, and keeps the row number where it can.
     void reapplyFilter();
+
+    // Brings the view in line with statements that this connection ran on
+    // its table inside one transaction, which held the file from `before` to
+    // `after` and changed nothing but these cells (rowid, new value) of
+    // `column`. When the view still held the file as it stood at `before`,
+    // it takes the cells; otherwise, or when it lacks one of the rows, it
+    // reads the table again. Either way it then shows what opening shows: the
+    // filtered and sorted rows from the first one.
+    void takeWrittenCells(const FileStamp& before, const FileStamp& after, const QString& column,
+                          const std::vector<std::pair<qint64, Value>>& cells);
 
     // 1-based number of the current row; -1 when the view is empty or a new
     // row is being inserted.
@@ -123,12 +135,16 @@ private:
     void moveTo(int position, bool forward);
     void startInsert(int at);
     void endEdit();
+    // After a write of the view's own: the rows it holds are still the file's
+    // when they were before the write.
+    void countOwnWrite(qint64 tableWritesBefore);
 
     Connection* m_connection;
     QString m_table;
     std::vector<ColumnInfo> m_columns;
     ViewRows m_rows;
     std::optional<RowWriter> m_writer;  // while open
+    FileStamp m_readStamp;              // the file as the rows held show it
 
     QString m_filterText;
     Filter m_filter;
