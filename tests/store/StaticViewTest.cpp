@@ -135,6 +135,35 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(store::DataError, query.execute());
     }
 
+    // Texts of every length come back as stored, wherever the view keeps
+    // them (in the cell, in a block shared with other texts, in one of their
+    // own), and a cell taken out of the view keeps its text after the view is
+    // gone.
+    void textsComeBackWholeAndOutliveTheView()
+    {
+        ConnectedNotebook& notebook = *m_notebook;
+        notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣"));
+        QStringList texts{QString(), QStringLiteral("短"), QString(22, QLatin1Char('x')),
+                          QString(23, QLatin1Char('y')), QString(300000, QChar(0x4E2D))};
+        // Enough text to fill several blocks, with a different text in each row.
+        for (int i = 0; i < 200; ++i)
+            texts << QStringLiteral("第%1条").arg(i).repeated(300);
+        for (const QString& text : texts)
+            notebook.addEntry(1, text.left(40), text);
+        std::vector<store::Value> taken;
+        {
+            store::TableView entries(notebook.connection, kEntriesTable);
+            entries.open();
+            QCOMPARE(shownColumn(entries, entry::kText), texts);
+            const int column = entries.columnIndex(entry::kText);
+            for (int row = 0; row < entries.displayRowCount(); ++row)
+                taken.push_back(entries.displayValue(row, column));
+        }
+        QCOMPARE(int(taken.size()), texts.size());
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(taken[std::size_t(i)].toText(), texts[i]);
+    }
+
     // Disconnecting closes every view and drops what was pending; after
     // connecting again each view opens with its filter and sort.
     void disconnectingClosesEveryView()
