@@ -3,6 +3,7 @@
 
 #include "controls/ErrorBoundary.h"
 #include "windows/Application.h"
+#include "windows/OpeningProgress.h"
 #include "windows/Unit_dl.h"
 #include "windows/Unit_mjjx.h"
 
@@ -37,7 +38,10 @@ int main(int argc, char** argv)
 
     TForm_mjjx Form_mjjx(QCoreApplication::applicationFilePath());
     const bool started = boundary::run([&] {
-        Form_mjjx.FormCreate();
+        // Shown only when a large notebook takes a while; it goes when the
+        // login or the notebook window is on screen, or before an error box.
+        OpeningProgress opening;
+        Form_mjjx.FormCreate([&opening](qint64 read, qint64 expected) { opening.report(read, expected); });
         // The login window shows the notebook at once when no password is
         // set, otherwise when the right one is typed; giving up ends the
         // program without saving anything. It frees itself.

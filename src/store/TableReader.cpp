@@ -38,21 +38,25 @@ std::vector<ColumnInfo> readColumns(Connection& connection, const QString& table
     return columns;
 }
 
-void readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows)
+void readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows,
+              const ReadProgress& progress)
 {
+    constexpr qint64 kRowsBetweenReports = 4096;
     const int count = int(columns.size());
     std::vector<qint64> ids;
     CellColumns cells(static_cast<std::size_t>(count));
+    qint64 expected = 0;
     // The largest rowid, read from the end of the table's tree at once, is
     // about the number of rows: room for them all, without growing step by step.
     {
         sqlite::Statement last(connection.handle(), QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table)));
-        const auto expected =
-            std::size_t(std::clamp<qint64>(last.step() ? last.columnInteger(0) : 0, 0, 10'000'000));
-        ids.reserve(expected);
+        expected = std::clamp<qint64>(last.step() ? last.columnInteger(0) : 0, 0, 10'000'000);
+        ids.reserve(std::size_t(expected));
         for (CellColumn& column : cells)
-            column.reserve(expected);
+            column.reserve(std::size_t(expected));
     }
+    if (progress)
+        progress(0, expected);
     sqlite::Statement select(connection.handle(), QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                                                        .arg(selectList(columns), quoted(table)));
     TextPool texts;
@@ -60,7 +64,11 @@ void readRows(Connection& connection, const QString& table, const std::vector<Co
         ids.push_back(select.columnInteger(0));
         for (int c = 0; c < count; ++c)
             cells[std::size_t(c)].push_back(select.cell(c + 1, texts));
+        if (progress && qint64(ids.size()) % kRowsBetweenReports == 0)
+            progress(qint64(ids.size()), expected);
     }
+    if (progress)
+        progress(qint64(ids.size()), expected);
     rows.assign(std::move(ids), std::move(cells));
 }
 

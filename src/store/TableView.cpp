@@ -59,7 +59,7 @@ void TableView::open()
     m_readStamp = m_connection->stamp(m_table);
     // A read that fails half-way leaves the view closed and empty, not
     // holding part of the table.
-    readRows(*m_connection, m_table, columns, m_rows);
+    readRows(*m_connection, m_table, columns, m_rows, m_readProgress);
     m_columns = std::move(columns);
     m_writer.emplace(*m_connection, m_table, m_columns);
 

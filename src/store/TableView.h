@@ -5,6 +5,7 @@
 #include "store/Filter.h"
 #include "store/RowWriter.h"
 #include "store/SortOrder.h"
+#include "store/TableReader.h"
 #include "store/Value.h"
 #include "store/ViewRows.h"
 
@@ -116,6 +117,10 @@ public:
     int displayCurrentRow() const;  // -1 when there is no row
     Value displayValue(int displayRow, int columnIndex) const;
 
+    // Told how the read goes whenever the view reads its table, e.g. for a
+    // progress bar while a large notebook opens; none by default.
+    void setReadProgress(ReadProgress progress) { m_readProgress = std::move(progress); }
+
     // Runs after every successful post.
     void setAfterPost(std::function<void()> handler) { m_afterPost = std::move(handler); }
 
@@ -156,6 +161,7 @@ private:
 
     std::vector<DataSource*> m_sources;
     std::function<void()> m_afterPost;
+    ReadProgress m_readProgress;
 };
 
 }  // namespace store
