@@ -187,6 +187,11 @@ void Filter::resolve(const std::vector<ColumnInfo>& columns)
     }
 }
 
+bool Filter::sameCondition(const Condition& a, const Condition& b)
+{
+    return a.index == b.index && a.op == b.op && a.literal == b.literal;
+}
+
 bool Filter::narrows(const Filter& wider) const
 {
     if (wider.isEmpty())
@@ -194,10 +199,22 @@ bool Filter::narrows(const Filter& wider) const
     if (!isConjunction() || !wider.isConjunction())
         return false;
     return std::all_of(wider.m_conditions.begin(), wider.m_conditions.end(), [&](const Condition& w) {
-        return std::any_of(m_conditions.begin(), m_conditions.end(), [&](const Condition& c) {
-            return c.index == w.index && c.op == w.op && c.literal == w.literal;
-        });
+        return std::any_of(m_conditions.begin(), m_conditions.end(),
+                           [&](const Condition& c) { return sameCondition(c, w); });
     });
+}
+
+Filter Filter::beyond(const Filter& wider) const
+{
+    Filter rest;
+    rest.m_any = m_any;
+    for (const Condition& c : m_conditions) {
+        const bool held = std::any_of(wider.m_conditions.begin(), wider.m_conditions.end(),
+                                      [&](const Condition& w) { return sameCondition(c, w); });
+        if (!held)
+            rest.m_conditions.push_back(c);
+    }
+    return rest;
 }
 
 bool Filter::test(const Condition& c, const Value& cell) const

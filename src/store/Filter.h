@@ -41,6 +41,10 @@ public:
     // because this one asks for all of its conditions (and maybe more). Both
     // resolved against the same columns.
     bool narrows(const Filter& wider) const;
+    // The conditions of this filter that `wider` lacks. For a filter that
+    // narrows `wider`, a row that `wider` accepts is accepted by this one
+    // exactly when the rest accepts it.
+    Filter beyond(const Filter& wider) const;
     // Whether row `row` of a table held column by column passes.
     bool accepts(const CellColumns& columns, std::size_t row) const;
 
@@ -59,6 +63,7 @@ private:
         std::shared_ptr<const TextFinder> contained;
     };
     static bool likes(const Condition& c, std::string_view text);
+    static bool sameCondition(const Condition& a, const Condition& b);
     bool test(const Condition& c, const Value& cell) const;
     bool isConjunction() const { return !m_any || m_conditions.size() < 2; }
 

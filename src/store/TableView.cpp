@@ -94,14 +94,18 @@ void TableView::takeRule(const QString& text, QString& heldText, Rule& held)
     }
     // A filter that only adds conditions to the one in force (a search
     // inside the listed group) looks at the listed rows alone.
-    bool narrowing = false;
-    if constexpr (std::is_same_v<Rule, Filter>)
-        narrowing = isOpen() && m_rows.ordered() && rule.narrows(m_filter);
+    // Those rows pass the conditions already in force: only the added ones
+    // are tested.
+    std::optional<Filter> added;
+    if constexpr (std::is_same_v<Rule, Filter>) {
+        if (isOpen() && m_rows.ordered() && rule.narrows(m_filter))
+            added = rule.beyond(m_filter);
+    }
     held = std::move(rule);
     heldText = text;
     if (isOpen()) {
-        if (narrowing)
-            m_rows.narrow(m_filter);
+        if (added)
+            m_rows.narrow(*added);
         else
             m_rows.applyOrder(m_filter, m_sort);
         m_rows.moveTo(0);
