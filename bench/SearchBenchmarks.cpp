@@ -49,7 +49,7 @@ QString groupFilter()
     return store::entrysearch::groupFilter(kGroup);
 }
 
-// As the window marks: the marks written, and the view read again.
+// As the window marks: the marks written, and taken into the view.
 void markMatches(store::TableView& view, const QString& text)
 {
     store::Query query;
@@ -256,13 +256,14 @@ void printSearchSummary(std::ostream& out, const SummaryReporter& results)
         }
     }
     out << "\nThe combined search in group " << kGroup << " for \"" << kLatin.typed
-        << "\", as the window runs it (both statements in one transaction, the reopen, the mark filter):\n";
+        << "\", as the window runs it (both statements in one transaction, the marks taken into the view, the mark filter):\n";
     const auto* fullRead = results.find(kFullTableRead);
     const auto* combined = results.find("search_group_both");
-    table.ratio("in a group, 综合 (marks, reopen)", combined, "full-table read", fullRead, 2.0);
+    table.ratio("in a group, 综合 (marks + list)", combined, "full-table read", fullRead, 0.10);
     if (combined)
         table.line("", "%9.0f rows", counter(combined, "rows"));
-    table.ratio("a post under the mark filter", results.find("post_under_marks"), "full-table read", fullRead, 2.0);
+    table.ratio("a post under the mark filter", results.find("post_under_marks"), "full-table read", fullRead,
+                0.10);
     out.flush();
 }
 

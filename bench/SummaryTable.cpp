@@ -30,7 +30,7 @@ void SummaryTable::ratio(const std::string& what, const SummaryReporter::Result*
         return;
     }
     const double r = measured->milliseconds / floor->milliseconds;
-    line(what, "%9.1f ms   %s %9.1f ms   ratio %5.2f  (target <= %.1f: %s)", measured->milliseconds,
+    line(what, "%9.1f ms   %s %9.1f ms   ratio %5.2f  (target <= %g: %s)", measured->milliseconds,
          padded(floorName, kFloorWidth).c_str(), floor->milliseconds, r, limit, r <= limit ? "met" : "MISSED");
 }
 

@@ -3,6 +3,7 @@
 
 #include "windows/Application.h"
 #include "windows/StartUp.h"
+#include "windows/OpeningProgress.h"
 #include "windows/Unit_dl.h"
 #include "windows/Unit_mjjx.h"
 
@@ -38,8 +39,11 @@ int main(int argc, char** argv)
 
     std::unique_ptr<TForm_mjjx> Form_mjjx;
     const bool started = startup::run([&] {
+        // Shown only when a large notebook takes a while; it goes when the
+        // login or the notebook window is on screen, or before an error box.
+        OpeningProgress opening;
         Form_mjjx = std::make_unique<TForm_mjjx>(QCoreApplication::applicationFilePath());
-        Form_mjjx->FormCreate();
+        Form_mjjx->FormCreate([&opening](qint64 read, qint64 expected) { opening.report(read, expected); });
         // The login window shows the notebook at once when no password is
         // set, otherwise when the right one is typed; giving up ends the
         // program without saving anything. It frees itself.

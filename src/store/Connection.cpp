@@ -49,6 +49,8 @@ void Connection::connect()
     m_db = db;
     m_mark = std::move(mark);
     m_readOnly = settings.access == Access::ReadOnly;
+    ++m_session;
+    m_writes.attach(m_db);
 }
 
 void Connection::disconnect()
@@ -57,6 +59,7 @@ void Connection::disconnect()
         return;
     for (TableView* view : m_views)
         view->close();
+    m_writes.detach();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     // Only now that the connection is closed: releasing closes a descriptor
@@ -69,6 +72,13 @@ sqlite3* Connection::handle() const
     if (!m_db)
         throw DataError(QStringLiteral("没有连接到数据文件"));
     return m_db;
+}
+
+FileStamp Connection::stamp(const QString& table)
+{
+    sqlite::Statement version(handle(), QStringLiteral("PRAGMA data_version"));
+    const qint64 dataVersion = version.step() ? version.columnInteger(0) : -1;
+    return {m_session, dataVersion, tableWrites(table)};
 }
 
 void Connection::attach(TableView* view)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/UseMark.h"
+#include "store/FileChanges.h"
 
 #include <QString>
 
@@ -40,6 +41,12 @@ public:
     // The open database; throws DataError while disconnected.
     sqlite3* handle() const;
 
+    // Where the file stands for a table, as far as this connection can tell
+    // (see FileStamp). Reading the data version is a statement; the count of
+    // this connection's own writes costs nothing.
+    FileStamp stamp(const QString& table);
+    qint64 tableWrites(const QString& table) { return m_writes.writes(table); }
+
 private:
     friend class TableView;
     void attach(TableView* view);
@@ -50,6 +57,8 @@ private:
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
     std::vector<TableView*> m_views;
+    quint64 m_session = 0;
+    WriteCounter m_writes;
 };
 
 }  // namespace store

@@ -1,5 +1,6 @@
 #include "store/EntrySearch.h"
 
+#include "store/Connection.h"
 #include "store/DataError.h"
 #include "store/Filter.h"
 #include "store/Query.h"
@@ -32,28 +33,62 @@ QString markFilter()
     return column::kMark + QStringLiteral("=true");
 }
 
+namespace {
+
+// The rows now marked, through the index of the marks: as many as there are
+// marks, however large the table.
+std::vector<std::pair<qint64, Value>> markedRows(Connection& connection)
+{
+    sqlite::Statement select(connection.handle(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 = 1")
+                                                      .arg(sqlite::quoted(column::kMark),
+                                                           sqlite::quoted(schema::kEntriesTable)));
+    std::vector<std::pair<qint64, Value>> rows;
+    while (select.step())
+        rows.emplace_back(select.columnInteger(0), select.column(1));
+    return rows;
+}
+
+}  // namespace
+
 void markMatches(Query& query, TableView& entries, qint64 group, const QString& text)
 {
-    if (!entries.connection())
+    Connection* connection = entries.connection();
+    if (!connection)
         throw DataError(QStringLiteral("没有连接到数据文件"));
     entries.settle();
     const QString table = sqlite::quoted(schema::kEntriesTable);
     const QString mark = sqlite::quoted(column::kMark);
-    query.setConnection(entries.connection());
+    query.setConnection(connection);
+    // The marks cleared and the marks set, in this order: what the view has
+    // to change of what it holds.
+    std::vector<std::pair<qint64, Value>> written;
+    FileStamp before, after;
     {
-        Transaction transaction(*entries.connection());
-        query.setText(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 = 1").arg(table, mark));
-        query.execute();
-        query.setText(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = ?1 AND (%4 LIKE ?2 ESCAPE '\\' OR %5 LIKE ?2 "
-                                     "ESCAPE '\\')")
-                          .arg(table, mark, sqlite::quoted(column::kGroup), sqlite::quoted(column::kTitle),
-                               sqlite::quoted(column::kText)));
-        query.execute({group, sqlContainsPattern(text)});
+        Transaction transaction(*connection);
+        before = connection->stamp(schema::kEntriesTable);
+        written = markedRows(*connection);
+        for (auto& [id, value] : written)
+            value = qint64(0);
+        // The marks end as clearing every mark and marking every match would
+        // leave them; a mark that stays as it is is not written, so that
+        // renewing the marks after a save writes nothing when they are the same.
+        const QString matches = QStringLiteral("%1 = ?1 AND (%2 LIKE ?2 ESCAPE '\\' OR %3 LIKE ?2 ESCAPE '\\')")
+                                    .arg(sqlite::quoted(column::kGroup), sqlite::quoted(column::kTitle),
+                                         sqlite::quoted(column::kText));
+        const std::vector<Value> parameters{group, sqlContainsPattern(text)};
+        query.setText(
+            QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 = 1 AND NOT coalesce(%3, 0)").arg(table, mark, matches));
+        query.execute(parameters);
+        query.setText(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 AND %2 IS NOT 1").arg(table, mark, matches));
+        query.execute(parameters);
+        const std::vector<std::pair<qint64, Value>> marked = markedRows(*connection);
+        written.insert(written.end(), marked.begin(), marked.end());
+        after = connection->stamp(schema::kEntriesTable);
         transaction.commit();
     }
-    // The view is static: it shows the statements' marks once read again.
-    entries.close();
-    entries.open();
+    // The view is static: it shows the statements' marks once it takes them,
+    // or once it has read the table again when the file changed otherwise.
+    entries.takeWrittenCells(before, after, column::kMark, written);
 }
 
 }  // namespace store::entrysearch

@@ -25,8 +25,10 @@ QString markFilter();
 // Marks the entries of the group whose title or text contains the text, and
 // no others: the old marks are cleared and the new ones set by two statements
 // run through `query` in one transaction, so a failure leaves the old marks.
-// Then the entries view is read again, so that it shows the new marks; a
-// change pending in it is stored first, as reading again would drop it.
+// Then the entries view shows the new marks, as reading it again would, from
+// its first row: it takes the changed marks when nothing else changed the
+// file since it read it, and reads the table again otherwise. A change
+// pending in it is stored first.
 void markMatches(Query& query, TableView& entries, qint64 group, const QString& text);
 
 }  // namespace entrysearch

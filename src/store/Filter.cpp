@@ -2,6 +2,8 @@
 
 #include "store/DataError.h"
 
+#include <algorithm>
+
 namespace store {
 
 namespace {
@@ -83,7 +85,8 @@ public:
     }
 
     // An unquoted pattern: the literal texts between unescaped "%" signs.
-    std::vector<QString> pattern()
+    // `written` is the pattern as it stands in the text.
+    std::vector<QString> pattern(QString& written)
     {
         skipBlanks();
         std::vector<QString> parts(1);
@@ -99,6 +102,7 @@ public:
         }
         if (m_pos == start)
             malformed();
+        written = m_text.mid(start, m_pos - start);
         return parts;
     }
 
@@ -139,7 +143,11 @@ Filter Filter::parse(const QString& text)
             }
         } else if (in.keyword(QLatin1String("like"))) {
             c.op = Op::Like;
-            c.pattern = std::make_shared<const LikePattern>(LikePattern::fromParts(in.pattern()));
+            const std::vector<QString> parts = in.pattern(c.literal);
+            if (parts.size() == 3 && parts[0].isEmpty() && parts[2].isEmpty())
+                c.contained = std::make_shared<const TextFinder>(parts[1]);
+            else
+                c.pattern = std::make_shared<const LikePattern>(LikePattern::fromParts(parts));
         } else {
             in.malformed();
         }
@@ -179,6 +187,36 @@ void Filter::resolve(const std::vector<ColumnInfo>& columns)
     }
 }
 
+bool Filter::sameCondition(const Condition& a, const Condition& b)
+{
+    return a.index == b.index && a.op == b.op && a.literal == b.literal;
+}
+
+bool Filter::narrows(const Filter& wider) const
+{
+    if (wider.isEmpty())
+        return true;
+    if (!isConjunction() || !wider.isConjunction())
+        return false;
+    return std::all_of(wider.m_conditions.begin(), wider.m_conditions.end(), [&](const Condition& w) {
+        return std::any_of(m_conditions.begin(), m_conditions.end(),
+                           [&](const Condition& c) { return sameCondition(c, w); });
+    });
+}
+
+Filter Filter::beyond(const Filter& wider) const
+{
+    Filter rest;
+    rest.m_any = m_any;
+    for (const Condition& c : m_conditions) {
+        const bool held = std::any_of(wider.m_conditions.begin(), wider.m_conditions.end(),
+                                      [&](const Condition& w) { return sameCondition(c, w); });
+        if (!held)
+            rest.m_conditions.push_back(c);
+    }
+    return rest;
+}
+
 bool Filter::test(const Condition& c, const Value& cell) const
 {
     // As in SQL, a null value satisfies no comparison.
@@ -196,13 +234,20 @@ bool Filter::test(const Condition& c, const Value& cell) const
         return cell.toBool();
     case Op::Like:
         if (cell.isText())
-            return c.pattern->matches(cell.utf8());
-        return c.pattern->matches(cell.toText().toStdString());
+            return likes(c, cell.utf8());
+        return likes(c, cell.toText().toStdString());
     }
     return false;
 }
 
-bool Filter::accepts(const std::vector<std::vector<Value>>& columns, std::size_t row) const
+bool Filter::likes(const Condition& c, std::string_view text)
+{
+    if (c.contained)
+        return c.contained->find(text).has_value();
+    return c.pattern->matches(text);
+}
+
+bool Filter::accepts(const CellColumns& columns, std::size_t row) const
 {
     if (m_conditions.empty())
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CellColumns.h"
 #include "store/TextMatch.h"
 #include "store/Value.h"
 
@@ -36,22 +37,35 @@ public:
     void resolve(const std::vector<ColumnInfo>& columns);
 
     bool isEmpty() const { return m_conditions.empty(); }
+    // Whether every row this filter accepts is accepted by `wider` too,
+    // because this one asks for all of its conditions (and maybe more). Both
+    // resolved against the same columns.
+    bool narrows(const Filter& wider) const;
+    // The conditions of this filter that `wider` lacks. For a filter that
+    // narrows `wider`, a row that `wider` accepts is accepted by this one
+    // exactly when the rest accepts it.
+    Filter beyond(const Filter& wider) const;
     // Whether row `row` of a table held column by column passes.
-    bool accepts(const std::vector<std::vector<Value>>& columns, std::size_t row) const;
+    bool accepts(const CellColumns& columns, std::size_t row) const;
 
 private:
     enum class Op { Equal, NotEqual, IsTrue, Like };
     struct Condition {
         QString column;
         Op op = Op::Equal;
-        QString literal;
+        QString literal;  // the quoted value, or the like pattern as written
         int index = -1;
         bool numeric = false;
         qint64 number = 0;
         std::string text;  // the literal's UTF-8
         std::shared_ptr<const LikePattern> pattern;
+        // For the pattern of a search, "%" + text + "%": the text to find.
+        std::shared_ptr<const TextFinder> contained;
     };
+    static bool likes(const Condition& c, std::string_view text);
+    static bool sameCondition(const Condition& a, const Condition& b);
     bool test(const Condition& c, const Value& cell) const;
+    bool isConjunction() const { return !m_any || m_conditions.size() < 2; }
 
     std::vector<Condition> m_conditions;
     bool m_any = false;  // joined by `or`

@@ -39,11 +39,11 @@ void SortOrder::resolve(const std::vector<ColumnInfo>& columns)
     // A column the table lacks orders nothing either.
 }
 
-void SortOrder::apply(std::vector<int>& rows, const std::vector<std::vector<Value>>& columns) const
+void SortOrder::apply(std::vector<int>& rows, const CellColumns& columns) const
 {
     if (m_index < 0)
         return;
-    const std::vector<Value>& column = columns[std::size_t(m_index)];
+    const CellColumn& column = columns[std::size_t(m_index)];
     const auto cell = [&](int row) -> const Value& { return column[std::size_t(row)]; };
     if (m_numeric) {
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CellColumns.h"
 #include "store/Filter.h"
 #include "store/Value.h"
 
@@ -28,7 +29,7 @@ public:
     // column, keeping the stored order of equal values. `columns` holds the
     // table column by column. Texts are ordered as a Chinese reader expects:
     // by pinyin, Han before Latin, letter case ignored.
-    void apply(std::vector<int>& rows, const std::vector<std::vector<Value>>& columns) const;
+    void apply(std::vector<int>& rows, const CellColumns& columns) const;
 
 private:
     QString m_column;

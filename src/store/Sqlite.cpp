@@ -2,6 +2,7 @@
 
 #include "store/DataError.h"
 #include "store/TextMatch.h"
+#include "store/TextPool.h"
 
 #include <QFileInfo>
 
@@ -22,6 +23,11 @@ constexpr int kKdfIterations = 64000;
 
 // A short lock held by another process on the same file is waited for.
 constexpr int kBusyTimeoutMs = 5000;
+
+// Pages read stay decrypted in memory up to this many KiB: enough for the
+// entries of a large group, so that the search marks renewed after each save
+// read the group's pages from memory, not from the file again.
+constexpr int kPageCacheKiB = 32 * 1024;
 
 QString engineMessage(sqlite3* db)
 {
@@ -168,6 +174,7 @@ sqlite3* openKeyed(const QString& path, const QString& password, bool create, bo
     // flushes the folder once the journal is gone, so a power cut right after
     // a save cannot undo it.
     check(db, sqlite3_exec(db, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr));
+    exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKiB));
     registerLike(db);
     return closeOnError.release();
 }
@@ -252,6 +259,13 @@ Value Statement::column(int index) const
         return Value::fromUtf8(text, std::size_t(sqlite3_column_bytes(m_stmt, index)));
     }
     }
+}
+
+Value Statement::cell(int index, TextPool& texts) const
+{
+    if (sqlite3_column_type(m_stmt, index) != SQLITE_TEXT)
+        return column(index);
+    return texts.text(columnBytes(index));
 }
 
 qint64 Statement::columnInteger(int index) const

@@ -9,6 +9,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace store {
+class TextPool;
+}
+
 namespace store::sqlite {
 
 // Opens an SQLCipher file, keys it with the password and writes out the
@@ -48,6 +52,8 @@ public:
 
     int columnCount() const;
     Value column(int index) const;  // 0-based
+    // The same, its text (when long) copied into the pool's blocks.
+    Value cell(int index, TextPool& texts) const;
     // A cell read without a copy, for scans: as an integer, or as the bytes
     // of its text, valid until the next step.
     qint64 columnInteger(int index) const;

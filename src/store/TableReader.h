@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,9 +20,15 @@ class ViewRows;
 // DataError when the file has no such table.
 std::vector<ColumnInfo> readColumns(Connection& connection, const QString& table);
 
+// Told the rows read so far and about how many the table holds (its largest
+// rowid; the count read may pass it): once before the first row, every few
+// thousand rows and once at the end.
+using ReadProgress = std::function<void(qint64 rowsRead, qint64 rowsExpected)>;
+
 // Every row of the table, in stored order, into `rows`. A read that fails
-// half-way throws and leaves `rows` as it was.
-void readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows);
+// half-way (also in `progress`) throws and leaves `rows` as it was.
+void readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows,
+              const ReadProgress& progress = {});
 
 // One row as the file holds it now; none when it is gone.
 std::optional<std::vector<Value>> readRow(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns,

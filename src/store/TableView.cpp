@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace store {
 
@@ -57,9 +58,12 @@ void TableView::open()
     std::vector<ColumnInfo> columns = readColumns(*m_connection, m_table);
     m_filter.resolve(columns);
     m_sort.resolve(columns);
+    // Taken before the read: a change that lands between the two makes the
+    // view read again later rather than miss it.
+    m_readStamp = m_connection->stamp(m_table);
     // A read that fails half-way leaves the view closed and empty, not
     // holding part of the table.
-    readRows(*m_connection, m_table, columns, m_rows);
+    readRows(*m_connection, m_table, columns, m_rows, m_readProgress);
     m_columns = std::move(columns);
     m_writer.emplace(*m_connection, m_table, m_columns);
 
@@ -92,10 +96,22 @@ void TableView::takeRule(const QString& text, QString& heldText, Rule& held)
         // its row leaves the view or moves to another place.
         settle();
     }
+    // A filter that only adds conditions to the one in force (a search
+    // inside the listed group) looks at the listed rows alone.
+    // Those rows pass the conditions already in force: only the added ones
+    // are tested.
+    std::optional<Filter> added;
+    if constexpr (std::is_same_v<Rule, Filter>) {
+        if (isOpen() && m_rows.ordered() && rule.narrows(m_filter))
+            added = rule.beyond(m_filter);
+    }
     held = std::move(rule);
     heldText = text;
     if (isOpen()) {
-        m_rows.applyOrder(m_filter, m_sort);
+        if (added)
+            m_rows.narrow(*added);
+        else
+            m_rows.applyOrder(m_filter, m_sort);
         m_rows.moveTo(0);
         notify(ViewEvent::DataSet);
     }
@@ -119,6 +135,26 @@ void TableView::reapplyFilter()
     m_rows.applyOrder(m_filter, m_sort);
     m_rows.moveTo(std::max(number - 1, 0));
     notify(ViewEvent::DataSet);
+}
+
+void TableView::takeWrittenCells(const FileStamp& before, const FileStamp& after, const QString& column,
+                                 const std::vector<std::pair<qint64, Value>>& cells)
+{
+    if (isOpen() && !isEditing() && m_readStamp == before && m_rows.takeCells(columnIndex(column), cells)) {
+        m_readStamp = after;
+        m_rows.applyOrder(m_filter, m_sort);
+        m_rows.moveTo(0);
+        notify(ViewEvent::DataSet);
+        return;
+    }
+    close();
+    open();
+}
+
+void TableView::countOwnWrite(qint64 tableWritesBefore)
+{
+    if (m_readStamp.tableWrites == tableWritesBefore)
+        m_readStamp.tableWrites = m_connection->tableWrites(m_table);
 }
 
 int TableView::rowNumber() const
@@ -282,12 +318,14 @@ void TableView::post()
     collectPending();
     // A write that fails leaves the view in its state, with the values.
     const bool inserting = m_state == ViewState::Insert;
+    const qint64 writesBefore = m_connection->tableWrites(m_table);
     if (inserting) {
         const RowWriter::StoredRow stored = writeNewRow();
         m_rows.addShown(m_edit.insertAt(), stored.id, stored.cells);
     } else if (isModified()) {
         postEdit();
     }
+    countOwnWrite(writesBefore);
     endEdit();
     notify(inserting ? ViewEvent::DataSet : ViewEvent::Record);
     notify(ViewEvent::State);
@@ -369,6 +407,7 @@ void TableView::remove()
         throw DataError(QStringLiteral("数据表“%1”是空的，没有可删除的记录").arg(m_table));
     if (m_deleteRule && !m_deleteRule())
         return;
+    const qint64 writesBefore = m_connection->tableWrites(m_table);
     try {
         m_writer->remove(m_rows.id(m_rows.currentRow()), currentCells());
     } catch (const RowChangedError& changed) {
@@ -379,6 +418,7 @@ void TableView::remove()
         throw DataError(changed.message());
     }
     m_rows.removeCurrent();
+    countOwnWrite(writesBefore);
     const bool wasEditing = m_state == ViewState::Edit;
     endEdit();
     notify(ViewEvent::DataSet);

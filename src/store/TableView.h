@@ -1,17 +1,19 @@
 #pragma once
 
 #include "store/EditBuffer.h"
+#include "store/FileChanges.h"
 #include "store/Filter.h"
 #include "store/RowWriter.h"
 #include "store/SortOrder.h"
+#include "store/TableReader.h"
 #include "store/Value.h"
 #include "store/ViewRows.h"
 
 #include <QString>
 
 #include <functional>
-#include <utility>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -79,6 +81,16 @@ public:
     // a posted row stopped matching, and keeps the row number where it can.
     void reapplyFilter();
 
+    // Brings the view in line with statements that this connection ran on
+    // its table inside one transaction, which held the file from `before` to
+    // `after` and changed nothing but these cells (rowid, new value) of
+    // `column`. When the view still held the file as it stood at `before`,
+    // it takes the cells; otherwise, or when it lacks one of the rows, it
+    // reads the table again. Either way it then shows what opening shows: the
+    // filtered and sorted rows from the first one.
+    void takeWrittenCells(const FileStamp& before, const FileStamp& after, const QString& column,
+                          const std::vector<std::pair<qint64, Value>>& cells);
+
     // 1-based number of the current row; -1 when the view is empty or a new
     // row is being inserted.
     int rowNumber() const;
@@ -133,6 +145,10 @@ public:
     void setConflictRule(ConflictRule rule) { m_conflictRule = rule; }
     ConflictRule conflictRule() const { return m_conflictRule; }
 
+    // Told how the read goes whenever the view reads its table, e.g. for a
+    // progress bar while a large notebook opens; none by default.
+    void setReadProgress(ReadProgress progress) { m_readProgress = std::move(progress); }
+
     // Runs after every successful post.
     void setAfterPost(std::function<void()> handler) { m_afterPost = std::move(handler); }
 
@@ -178,11 +194,16 @@ private:
     void takeStoredRow(const std::vector<Value>& row);
     RowWriter::StoredRow writeNewRow();
 
+    // After a write of the view's own: the rows it holds are still the file's
+    // when they were before the write.
+    void countOwnWrite(qint64 tableWritesBefore);
+
     Connection* m_connection;
     QString m_table;
     std::vector<ColumnInfo> m_columns;
     ViewRows m_rows;
     std::optional<RowWriter> m_writer;  // while open
+    FileStamp m_readStamp;              // the file as the rows held show it
 
     QString m_filterText;
     Filter m_filter;
@@ -198,6 +219,8 @@ private:
     std::function<std::optional<NewRowValues>()> m_newRowRule;
     std::function<bool()> m_deleteRule;
     std::function<void()> m_beforeNewRowWrite;
+
+    ReadProgress m_readProgress;
 };
 
 }  // namespace store

@@ -7,14 +7,25 @@ namespace store {
 Value Value::fromUtf8(const char* bytes, std::size_t size)
 {
     Value v;
-    if (size <= ShortText::kCapacity) {
+    if (size <= kShortTextCapacity) {
         ShortText text{};
-        std::memcpy(text.bytes, bytes, size);
+        if (size > 0)
+            std::memcpy(text.bytes, bytes, size);
         text.size = quint8(size);
         v.m_data = text;
     } else {
-        v.m_data = QByteArray(bytes, qsizetype(size));
+        // One allocation for the bytes and their count of owners.
+        std::shared_ptr<char[]> copy = std::make_shared_for_overwrite<char[]>(size);
+        std::memcpy(copy.get(), bytes, size);
+        v.m_data = SharedText{std::shared_ptr<const char>(copy, copy.get()), size};
     }
+    return v;
+}
+
+Value Value::sharedText(std::shared_ptr<const char> bytes, std::size_t size)
+{
+    Value v;
+    v.m_data = SharedText{std::move(bytes), size};
     return v;
 }
 
@@ -22,8 +33,8 @@ std::string_view Value::utf8() const
 {
     if (const auto* text = std::get_if<ShortText>(&m_data))
         return {text->bytes, text->size};
-    if (const auto* text = std::get_if<QByteArray>(&m_data))
-        return {text->constData(), std::size_t(text->size())};
+    if (const auto* text = std::get_if<SharedText>(&m_data))
+        return {text->bytes.get(), text->size};
     return {};
 }
 

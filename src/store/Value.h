@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <string_view>
 #include <variant>
 
@@ -12,8 +13,9 @@ namespace store {
 // One cell of a table: null, an integer or a text. Texts are kept as the UTF-8
 // bytes the file holds, so a large notebook is held once, not twice, and
 // converted only where it is shown. A short text (a title, a name) is kept in
-// the cell itself, so that scanning a column of them reads memory in order.
-// Booleans are integers 0 and 1.
+// the cell itself, so that scanning a column of them reads memory in order; a
+// longer one is shared by the copies of the cell, and may lie in a block
+// shared with other texts (TextPool). Booleans are integers 0 and 1.
 class Value {
 public:
     Value() = default;
@@ -24,6 +26,9 @@ public:
     Value(const char* text) : Value(QString::fromUtf8(text)) {}
     static Value fromUtf8(const char* bytes, std::size_t size);
     static Value fromUtf8(const QByteArray& bytes) { return fromUtf8(bytes.constData(), std::size_t(bytes.size())); }
+    // A text whose bytes lie where `bytes` points, kept alive by it.
+    static Value sharedText(std::shared_ptr<const char> bytes, std::size_t size);
+    static constexpr std::size_t kShortTextCapacity = 22;
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_data); }
     bool isInteger() const { return std::holds_alternative<qint64>(m_data); }
@@ -47,11 +52,14 @@ private:
     qint64 textToInteger() const;
 
     struct ShortText {
-        static constexpr std::size_t kCapacity = 22;
-        char bytes[kCapacity];
+        char bytes[kShortTextCapacity];
         quint8 size;
     };
-    std::variant<std::monostate, qint64, ShortText, QByteArray> m_data;
+    struct SharedText {
+        std::shared_ptr<const char> bytes;
+        std::size_t size;
+    };
+    std::variant<std::monostate, qint64, ShortText, SharedText> m_data;
 };
 
 }  // namespace store

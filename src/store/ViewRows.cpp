@@ -4,14 +4,18 @@
 
 namespace store {
 
-void ViewRows::assign(std::vector<qint64> ids, std::vector<std::vector<Value>> columns)
+void ViewRows::assign(std::vector<qint64> ids, CellColumns columns)
 {
     m_ids = std::move(ids);
     m_columns = std::move(columns);
     m_deleted.assign(m_ids.size(), false);
+    m_ascendingIds = m_ids.empty() ? 0 : 1;
+    while (m_ascendingIds < m_ids.size() && m_ids[m_ascendingIds - 1] < m_ids[m_ascendingIds])
+        ++m_ascendingIds;
     m_shown.clear();
     m_position = -1;
     m_atEnd = true;
+    m_ordered = true;
 }
 
 void ViewRows::clear()
@@ -27,6 +31,41 @@ void ViewRows::applyOrder(const Filter& filter, const SortOrder& sort)
             m_shown.push_back(int(row));
     }
     sort.apply(m_shown, m_columns);
+    m_ordered = true;
+}
+
+void ViewRows::narrow(const Filter& filter)
+{
+    std::erase_if(m_shown, [&](int row) { return !filter.accepts(m_columns, std::size_t(row)); });
+}
+
+int ViewRows::rowOf(qint64 id) const
+{
+    const auto ascending = m_ids.begin() + qsizetype(m_ascendingIds);
+    const auto found = std::lower_bound(m_ids.begin(), ascending, id);
+    if (found != ascending && *found == id && !m_deleted[std::size_t(found - m_ids.begin())])
+        return int(found - m_ids.begin());
+    // Rows stored through the view come after those read.
+    for (std::size_t row = m_ascendingIds; row < m_ids.size(); ++row) {
+        if (m_ids[row] == id && !m_deleted[row])
+            return int(row);
+    }
+    return -1;
+}
+
+bool ViewRows::takeCells(int column, const std::vector<std::pair<qint64, Value>>& cells)
+{
+    std::vector<int> rows;
+    rows.reserve(cells.size());
+    for (const auto& [id, value] : cells) {
+        const int row = rowOf(id);
+        if (row < 0)
+            return false;
+        rows.push_back(row);
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        m_columns[std::size_t(column)][std::size_t(rows[i])] = cells[i].second;
+    return true;
 }
 
 void ViewRows::moveTo(int position, bool forward)
@@ -67,12 +106,14 @@ void ViewRows::addShown(int position, qint64 id, const std::vector<Value>& cells
     m_shown.insert(m_shown.begin() + position, int(m_ids.size()) - 1);
     m_position = position;
     m_atEnd = false;
+    m_ordered = false;
 }
 
 void ViewRows::replace(int row, const std::vector<Value>& cells)
 {
     for (std::size_t c = 0; c < m_columns.size(); ++c)
         m_columns[c][std::size_t(row)] = cells[c];
+    m_ordered = false;
 }
 
 void ViewRows::removeCurrent()

@@ -4,6 +4,7 @@
 #include "store/SortOrder.h"
 #include "store/Value.h"
 
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -19,12 +20,20 @@ namespace store {
 class ViewRows {
 public:
     // Takes rows as read: their rowids and their cells, one vector per column.
-    void assign(std::vector<qint64> ids, std::vector<std::vector<Value>> columns);
+    void assign(std::vector<qint64> ids, CellColumns columns);
     void clear();
 
     // Filters and sorts the rows anew. The current position is left to the
     // caller (moveTo).
     void applyOrder(const Filter& filter, const SortOrder& sort);
+    // Keeps only the shown rows that pass `filter`, in their order. Gives the
+    // same rows as applyOrder() when `filter` asks for all the conditions of
+    // the filter last applied, and more, and the sort is the same, as long as
+    // the shown order is still the order that was applied (ordered()).
+    void narrow(const Filter& filter);
+    // False once a row was added or changed after the order was applied: a new
+    // or changed row stays where it is until the order is applied again.
+    bool ordered() const { return m_ordered; }
 
     int shownCount() const { return int(m_shown.size()); }
     // Position of the current row; -1 when nothing is shown.
@@ -48,6 +57,12 @@ public:
     // numeric column); -1 when there is none or `wanted` is null.
     int find(int column, const Value& wanted, bool numeric) const;
 
+    // The row (index in stored order) with this rowid, -1 when none is held.
+    int rowOf(qint64 id) const;
+    // Cells written into the file by statements, by rowid: all of them taken,
+    // or none (false) when a row is not held.
+    bool takeCells(int column, const std::vector<std::pair<qint64, Value>>& cells);
+
     // A row stored through the view: shown at `position`, and current.
     void addShown(int position, qint64 id, const std::vector<Value>& cells);
     // New values of a row stored through the view; it keeps its position.
@@ -58,11 +73,13 @@ public:
 
 private:
     std::vector<qint64> m_ids;
-    std::vector<std::vector<Value>> m_columns;
+    std::size_t m_ascendingIds = 0;  // the first rows, read in the order of their rowids
+    CellColumns m_columns;
     std::vector<bool> m_deleted;
     std::vector<int> m_shown;
     int m_position = -1;
     bool m_atEnd = true;
+    bool m_ordered = true;
 };
 
 }  // namespace store

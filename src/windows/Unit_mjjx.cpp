@@ -118,9 +118,17 @@ void TForm_mjjx::connectHandlers()
     boundary::connect(CheckBox_qm, &QCheckBox::toggled, this, &TForm_mjjx::CheckBox_qmClick);
 }
 
-void TForm_mjjx::FormCreate()
+void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
 {
     connectToDataFile();
+
+    // Only the start reports: a later read of the entries (after another
+    // program wrote) happens with the window on screen.
+    struct ProgressWhileCreating {
+        store::TableView& entries;
+        ~ProgressWhileCreating() { entries.setReadProgress({}); }
+    } reporting{ADOTable_mjjx};
+    ADOTable_mjjx.setReadProgress(progress);
 
     // The group selector moves the groups view onto the saved group as soon
     // as both are open.

@@ -91,8 +91,8 @@ public:
     // group is known by its name alone, never by its id.
     bool showsAllGroups() const;
 
-    // Start-up and end.
-    void FormCreate();
+    // Start-up and end. `progress` hears how the reading of the entries goes.
+    void FormCreate(const store::ReadProgress& progress = {});
     void baocun();
 
     // The entry list.

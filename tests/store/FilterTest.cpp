@@ -100,6 +100,58 @@ private slots:
         QCOMPARE(fresh.rowNumber(), titles.isEmpty() ? -1 : 1);
     }
 
+    // A filter that adds conditions to the one in force looks only at the
+    // listed rows; it lists what the whole table gives it.
+    void aNarrowerFilterListsWhatAFreshViewLists_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("wider");
+        QTest::addColumn<QString>("narrower");
+        QTest::newRow("from no filter") << "" << "" << "标题 like %abc%";
+        QTest::newRow("group, then a search in it") << "" << "分组='3'" << "分组='3' and 内容 like %甲%";
+        QTest::newRow("sorted descending") << "标题 DESC" << "分组='3'" << "分组='3' and 标题 like %a%";
+        QTest::newRow("conditions in another order") << "标题 ASC" << "筛选=true and 分组='3'"
+                                                     << "分组='3' and 标题 like %c% and 筛选=true";
+        QTest::newRow("another group") << "" << "分组='3'" << "分组='30' and 标题 like %abc%";
+        QTest::newRow("or is not narrower") << "" << "标题 like %abc%" << "标题 like %abc% or 内容 like %abc%";
+        QTest::newRow("from or to and") << "" << "标题 like %abc% or 分组='0'" << "标题 like %abc% and 分组='0'";
+    }
+    void aNarrowerFilterListsWhatAFreshViewLists()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QString, wider);
+        QFETCH(QString, narrower);
+        store::TableView entries(m_six->connection, kEntriesTable);
+        entries.setSort(sort);
+        entries.setFilter(wider);
+        entries.open();
+        entries.setFilter(narrower);
+
+        store::TableView fresh(m_six->connection, kEntriesTable);
+        fresh.setSort(sort);
+        fresh.setFilter(narrower);
+        fresh.open();
+        QCOMPARE(shownColumn(entries), shownColumn(fresh));
+        QCOMPARE(entries.rowNumber(), fresh.rowNumber());
+    }
+
+    // A row stored through the view stays where it was put until the order
+    // is applied again; a narrower filter applies it.
+    void aNarrowerFilterSortsARowStoredSince()
+    {
+        ConnectedNotebook notebook;
+        notebook.addTitles({"b abc", "d abc", "c"});
+        store::TableView entries(notebook.connection, kEntriesTable);
+        entries.setSort(QStringLiteral("标题 ASC"));
+        entries.open();
+        entries.append();
+        entries.setValue(entry::kTitle, QStringLiteral("a abc"));
+        entries.post();
+        QCOMPARE(shownColumn(entries), (QStringList{"b abc", "c", "d abc", "a abc"}));
+        entries.setFilter(QStringLiteral("标题 like %abc%"));
+        QCOMPARE(shownColumn(entries), (QStringList{"a abc", "b abc", "d abc"}));
+    }
+
     void moveToListLeavesOutTheAllGroup()
     {
         m_six->setGroups({{0, "全部"}, {1, "笔记"}, {2, "全部的"}, {3, "工作"}});

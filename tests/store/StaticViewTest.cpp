@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // A view shows its table as it was when opened, with its own changes only;
@@ -133,6 +134,73 @@ private slots:
 
         query.setText(QStringLiteral("UPDATE 墨笺锦匣 SET 不存在 = 1"));
         QVERIFY_THROWS_EXCEPTION(store::DataError, query.execute());
+    }
+
+    // Texts of every length come back as stored, wherever the view keeps
+    // them (in the cell, in a block shared with other texts, in one of their
+    // own), and a cell taken out of the view keeps its text after the view is
+    // gone.
+    void textsComeBackWholeAndOutliveTheView()
+    {
+        ConnectedNotebook& notebook = *m_notebook;
+        notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣"));
+        QStringList texts{QString(), QStringLiteral("短"), QString(22, QLatin1Char('x')),
+                          QString(23, QLatin1Char('y')), QString(300000, QChar(0x4E2D))};
+        // Enough text to fill several blocks, with a different text in each row.
+        for (int i = 0; i < 200; ++i)
+            texts << QStringLiteral("第%1条").arg(i).repeated(300);
+        for (const QString& text : texts)
+            notebook.addEntry(1, text.left(40), text);
+        std::vector<store::Value> taken;
+        {
+            store::TableView entries(notebook.connection, kEntriesTable);
+            entries.open();
+            QCOMPARE(shownColumn(entries, entry::kText), texts);
+            const int column = entries.columnIndex(entry::kText);
+            for (int row = 0; row < entries.displayRowCount(); ++row)
+                taken.push_back(entries.displayValue(row, column));
+        }
+        QCOMPARE(int(taken.size()), texts.size());
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(taken[std::size_t(i)].toText(), texts[i]);
+    }
+
+    // The read tells how far it has come: from none to every row, never
+    // backwards; a failure in the one told leaves the view closed.
+    void theReadReportsItsProgress()
+    {
+        ConnectedNotebook& notebook = *m_notebook;
+        notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣"));
+        notebook.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000) "
+                                     "INSERT INTO 墨笺锦匣 (分组, 标题) SELECT 1, 't' || i FROM n"));
+        // Fewer rows than the largest rowid: the count read ends below it.
+        notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣 WHERE rowid % 3 = 0"));
+        const qint64 rows = notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣")).toInteger();
+        const qint64 largestId = notebook.scalar(QStringLiteral("SELECT max(rowid) FROM 墨笺锦匣")).toInteger();
+
+        QList<qint64> reads;
+        store::TableView entries(notebook.connection, kEntriesTable);
+        entries.setReadProgress([&](qint64 read, qint64 expected) {
+            QCOMPARE(expected, largestId);
+            reads << read;
+        });
+        entries.open();
+        QVERIFY(reads.size() >= 3);
+        QCOMPARE(reads.first(), 0);
+        QCOMPARE(reads.last(), rows);
+        QVERIFY(std::is_sorted(reads.begin(), reads.end()));
+        QCOMPARE(entries.rowCount(), int(rows));
+
+        entries.close();
+        entries.setReadProgress([](qint64 read, qint64) {
+            if (read > 0)
+                throw store::DataError(QStringLiteral("读到一半"));
+        });
+        QVERIFY_THROWS_EXCEPTION(store::DataError, entries.open());
+        QVERIFY(!entries.isOpen());
+        entries.setReadProgress({});
+        entries.open();
+        QCOMPARE(entries.rowCount(), int(rows));
     }
 
     // Disconnecting closes every view and drops what was pending; after

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+
+namespace store {
+
+// What a connection can tell about the rows of one table at a moment: a view
+// that took a stamp when it read the table still holds what the file holds
+// as long as a new stamp is equal to it (apart from what the view wrote
+// itself, which it counts in).
+struct FileStamp {
+    quint64 session = 0;      // which connect() of the connection
+    qint64 dataVersion = -1;  // changes when another connection commits
+    qint64 tableWrites = -1;  // rows this connection wrote into the table
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Counts the rows one connection writes, table by table, through SQLite's
+// update hook. A write the hook does not see (a table emptied in one step, a
+// table without rowid, a statement that failed half-way) is found by
+// comparing with the connection's own total of changes, and then counts as a
+// write into every table; so does every rollback, which takes back writes
+// that were counted.
+class WriteCounter {
+public:
+    void attach(sqlite3* db);
+    void detach();
+    qint64 writes(const QString& table);
+
+private:
+    static void onWrite(void* self, int operation, const char* database, const char* table, long long rowid);
+    static void onRollback(void* self);
+    static std::string key(const QString& table);
+
+    sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, qint64> m_perTable;
+    qint64 m_hooked = 0;       // rows the hook saw, all tables
+    qint64 m_checkedTotal = 0;  // the connection's total at the last check
+    qint64 m_checkedHooked = 0;
+    qint64 m_unseen = 0;  // grows with every check that found writes the hook missed
+};
+
+}  // namespace store
