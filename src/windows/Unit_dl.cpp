@@ -2,6 +2,7 @@
 
 #include "controls/ErrorBoundary.h"
 #include "store/PasswordDigest.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 #include "windows/DialogFrame.h"
 #include "windows/InfoMessage.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace userColumn = store::schema::users;
 
 TForm_dl::TForm_dl(store::TableView& users, QWidget* mainWindow, QWidget* parent, std::function<void()> endProgram)
     : QDialog(parent),
@@ -52,7 +55,7 @@ QString TForm_dl::retryAdvice()
 
 void TForm_dl::FormCreate()
 {
-    Edit_yhm->setText(m_users.asText(QStringLiteral("用户")));
+    Edit_yhm->setText(m_users.asText(userColumn::kName));
     if (store::isUsersPassword(m_users, Edit_mm->text()))
         admit();  // never shown; freed once the event loop runs
     else

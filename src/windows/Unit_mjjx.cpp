@@ -11,6 +11,7 @@
 #include "controls/DBMemo.h"
 #include "controls/ErrorBoundary.h"
 #include "store/DataFile.h"
+#include "store/Schema.h"
 #include "windows/Application.h"
 #include "windows/ErrorBox.h"
 #include "windows/FlatStyle.h"
@@ -30,6 +31,10 @@
 
 #include <algorithm>
 #include <limits>
+
+namespace entryColumn = store::schema::entries;
+namespace groupColumn = store::schema::groups;
+namespace settingColumn = store::schema::settings;
 
 TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
     : QWidget(parent, Qt::Window), m_programPath(programPath)
@@ -60,25 +65,25 @@ TForm_mjjx::~TForm_mjjx()
 void TForm_mjjx::bindControls()
 {
     DBLookupComboBox_fz->setDataSource(&DataSource_chshh);
-    DBLookupComboBox_fz->setDataField(QStringLiteral("分组"));
+    DBLookupComboBox_fz->setDataField(settingColumn::kGroup);
     DBLookupComboBox_fz->setListSource(&DataSource_fz);
-    DBLookupComboBox_fz->setKeyField(QStringLiteral("fz"));
-    DBLookupComboBox_fz->setListField(QStringLiteral("分组"));
+    DBLookupComboBox_fz->setKeyField(groupColumn::kId);
+    DBLookupComboBox_fz->setListField(groupColumn::kName);
 
     DBComboBox_sszd->setDataSource(&DataSource_chshh);
-    DBComboBox_sszd->setDataField(QStringLiteral("搜索字段"));
+    DBComboBox_sszd->setDataField(settingColumn::kSearchField);
     DBEdit_ssnr->setDataSource(&DataSource_chshh);
-    DBEdit_ssnr->setDataField(QStringLiteral("搜索内容"));
+    DBEdit_ssnr->setDataField(settingColumn::kSearchText);
 
     DBGrid_bg->setDataSource(&DataSource_mjjx);
     DBMemo_nr->setDataSource(&DataSource_mjjx);
-    DBMemo_nr->setDataField(QStringLiteral("内容"));
+    DBMemo_nr->setDataField(entryColumn::kText);
 
     DBLookupComboBox_zhdfz->setDataSource(&DataSource_mjjx);
-    DBLookupComboBox_zhdfz->setDataField(QStringLiteral("分组"));
+    DBLookupComboBox_zhdfz->setDataField(entryColumn::kGroup);
     DBLookupComboBox_zhdfz->setListSource(&DataSource_zhdfz);
-    DBLookupComboBox_zhdfz->setKeyField(QStringLiteral("fz"));
-    DBLookupComboBox_zhdfz->setListField(QStringLiteral("分组"));
+    DBLookupComboBox_zhdfz->setKeyField(groupColumn::kId);
+    DBLookupComboBox_zhdfz->setListField(groupColumn::kName);
     // Choosing a group for an empty list would make an untitled entry.
     DBLookupComboBox_zhdfz->setSelectsOnEmptyRecord(false);
 }
@@ -143,23 +148,23 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     const auto setting = [this](const QString& column, qint64 lowest, qint64 highest) {
         return int(std::clamp(ADOTable_chshh.asInteger(column), lowest, highest));
     };
-    restoreOuterGeometry(QRect(setting(QStringLiteral("Left"), -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
-                               setting(QStringLiteral("Top"), -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
-                               setting(QStringLiteral("W"), 0, QWIDGETSIZE_MAX),
-                               setting(QStringLiteral("H"), 0, QWIDGETSIZE_MAX)));
+    restoreOuterGeometry(QRect(setting(settingColumn::kLeft, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                               setting(settingColumn::kTop, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                               setting(settingColumn::kWidth, 0, QWIDGETSIZE_MAX),
+                               setting(settingColumn::kHeight, 0, QWIDGETSIZE_MAX)));
 
-    restoreCheckBox(CheckBox_hh, ADOTable_chshh.asBool(QStringLiteral("自动换行")), &TForm_mjjx::showWordWrap,
+    restoreCheckBox(CheckBox_hh, ADOTable_chshh.asBool(settingColumn::kWordWrap), &TForm_mjjx::showWordWrap,
                     &TForm_mjjx::CheckBox_hhClick);
-    restoreCheckBox(CheckBox_qm, ADOTable_chshh.asBool(QStringLiteral("最前面")), &TForm_mjjx::showStayOnTop,
+    restoreCheckBox(CheckBox_qm, ADOTable_chshh.asBool(settingColumn::kStayOnTop), &TForm_mjjx::showStayOnTop,
                     &TForm_mjjx::CheckBox_qmClick);
 
     FontDialog_zt.restoreFrom(store::readFontSettings(ADOTable_chshh), screenDotsPerInch());
     giveEditorTheDialogFont();
 
-    ADOTable_mjjx.setSort(ADOTable_chshh.asText(QStringLiteral("索引")));
+    ADOTable_mjjx.setSort(ADOTable_chshh.asText(settingColumn::kSort));
     shuaxin();
     DBLookupComboBox_fzClick();
-    ADOTable_mjjx.moveBy(int(std::clamp<qint64>(ADOTable_chshh.asInteger(QStringLiteral("指针")),
+    ADOTable_mjjx.moveBy(int(std::clamp<qint64>(ADOTable_chshh.asInteger(settingColumn::kRowOffset),
                                                 std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }
 
@@ -240,13 +245,13 @@ void TForm_mjjx::showEvent(QShowEvent* event)
 void TForm_mjjx::baocun()
 {
     ADOTable_chshh.edit();
-    ADOTable_chshh.setValue(QStringLiteral("索引"), ADOTable_mjjx.sort());
-    ADOTable_chshh.setValue(QStringLiteral("指针"), ADOTable_mjjx.rowNumber() - 1);
+    ADOTable_chshh.setValue(settingColumn::kSort, ADOTable_mjjx.sort());
+    ADOTable_chshh.setValue(settingColumn::kRowOffset, ADOTable_mjjx.rowNumber() - 1);
     const QRect outer = frameGeometry();
-    ADOTable_chshh.setValue(QStringLiteral("Left"), outer.x());
-    ADOTable_chshh.setValue(QStringLiteral("Top"), outer.y());
-    ADOTable_chshh.setValue(QStringLiteral("W"), outer.width());
-    ADOTable_chshh.setValue(QStringLiteral("H"), outer.height());
+    ADOTable_chshh.setValue(settingColumn::kLeft, outer.x());
+    ADOTable_chshh.setValue(settingColumn::kTop, outer.y());
+    ADOTable_chshh.setValue(settingColumn::kWidth, outer.width());
+    ADOTable_chshh.setValue(settingColumn::kHeight, outer.height());
     ADOTable_chshh.post();
 }
 

@@ -4,6 +4,7 @@
 #include "store/Connection.h"
 #include "store/DataSource.h"
 #include "store/Query.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 #include "store/WriteAccess.h"
 #include "windows/FontDialog.h"
@@ -41,11 +42,11 @@ public:
 
     // Data objects.
     store::Connection ADOConnection_mjjx;
-    store::TableView ADOTable_yhb{ADOConnection_mjjx, QStringLiteral("用户表")};
-    store::TableView ADOTable_chshh{ADOConnection_mjjx, QStringLiteral("初始化")};
-    store::TableView ADOTable_mjjx{ADOConnection_mjjx, QStringLiteral("墨笺锦匣")};
-    store::TableView ADOTable_fz{ADOConnection_mjjx, QStringLiteral("分组")};
-    store::TableView ADOTable_zhdfz{ADOConnection_mjjx, QStringLiteral("分组")};
+    store::TableView ADOTable_yhb{ADOConnection_mjjx, store::schema::kUsersTable};
+    store::TableView ADOTable_chshh{ADOConnection_mjjx, store::schema::kSettingsTable};
+    store::TableView ADOTable_mjjx{ADOConnection_mjjx, store::schema::kEntriesTable};
+    store::TableView ADOTable_fz{ADOConnection_mjjx, store::schema::kGroupsTable};
+    store::TableView ADOTable_zhdfz{ADOConnection_mjjx, store::schema::kGroupsTable};
     store::DataSource DataSource_yhb{&ADOTable_yhb};
     store::DataSource DataSource_chshh{&ADOTable_chshh};
     store::DataSource DataSource_mjjx{&ADOTable_mjjx};

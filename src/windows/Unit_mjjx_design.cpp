@@ -7,6 +7,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "windows/Application.h"
 #include "windows/Fonts.h"
 #include "windows/NamedControls.h"
@@ -74,7 +75,7 @@ void TForm_mjjx::createControls()
 
     DBGrid_bg = named::placed(new DBGrid(this), "DBGrid_bg", QRect(1, 29, 350, 550), songti12);
     DBGrid_bg->horizontalHeader()->setFont(fonts::font(QStringLiteral("MS Sans Serif"), 11));
-    DBGrid_bg->setColumns({{QStringLiteral("标题"), QStringLiteral("标题"), 251}});
+    DBGrid_bg->setColumns({{store::schema::entries::kTitle, QStringLiteral("标题"), 251}});
 
     DBLookupComboBox_zhdfz =
         named::placed(new DBLookupComboBox(this), "DBLookupComboBox_zhdfz", QRect(526, 28, 92, 20), songti12);

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 
+namespace entryColumn = store::schema::entries;
+namespace groupColumn = store::schema::groups;
+
 void TForm_mjjx::Button_zjClick()
 {
     // No entry belongs to the group that lists everything, and a search
@@ -20,8 +23,8 @@ void TForm_mjjx::Button_zjClick()
     if (!ADOTable_mjjx.insert())
         return;
     ADOTable_mjjx.edit();
-    ADOTable_mjjx.setValue(QStringLiteral("分组"), ADOTable_fz.asInteger(QStringLiteral("fz")));
-    ADOTable_mjjx.setValue(QStringLiteral("标题"), QStringLiteral("标题"));
+    ADOTable_mjjx.setValue(entryColumn::kGroup, ADOTable_fz.asInteger(groupColumn::kId));
+    ADOTable_mjjx.setValue(entryColumn::kTitle, QStringLiteral("标题"));
     ADOTable_mjjx.post();
     // Typing now edits the new entry's title.
     DBGrid_bg->setFocus();

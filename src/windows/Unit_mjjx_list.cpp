@@ -6,7 +6,10 @@
 #include "controls/DBMemo.h"
 #include "controls/SearchHighlighter.h"
 #include "store/EntrySearch.h"
+#include "store/Schema.h"
 #include "windows/Unit_mjjx.h"
+
+namespace groupColumn = store::schema::groups;
 
 bool TForm_mjjx::showsAllGroups() const
 {
@@ -19,7 +22,7 @@ void TForm_mjjx::DBLookupComboBox_fzClick()
     // The id comes from the groups view, which the selector keeps on the
     // group it shows.
     if (!showsAllGroups())
-        ADOTable_mjjx.setFilter(store::entrysearch::groupFilter(ADOTable_fz.asInteger(QStringLiteral("fz"))));
+        ADOTable_mjjx.setFilter(store::entrysearch::groupFilter(ADOTable_fz.asInteger(groupColumn::kId)));
     else
         ADOTable_mjjx.setFilter(QString());
     // The list is no search result any more.

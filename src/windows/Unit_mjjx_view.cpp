@@ -4,12 +4,15 @@
 // controls of that row hold (group, search field and search text).
 
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "windows/StayOnTop.h"
 #include "windows/Unit_mjjx.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
+
+namespace settingColumn = store::schema::settings;
 
 qreal TForm_mjjx::screenDotsPerInch() const
 {
@@ -53,7 +56,7 @@ void TForm_mjjx::CheckBox_hhClick()
 {
     showWordWrap();
     ADOTable_chshh.edit();
-    ADOTable_chshh.setValue(QStringLiteral("自动换行"), CheckBox_hh->isChecked());
+    ADOTable_chshh.setValue(settingColumn::kWordWrap, CheckBox_hh->isChecked());
     ADOTable_chshh.post();
 }
 
@@ -66,6 +69,6 @@ void TForm_mjjx::CheckBox_qmClick()
 {
     showStayOnTop();
     ADOTable_chshh.edit();
-    ADOTable_chshh.setValue(QStringLiteral("最前面"), CheckBox_qm->isChecked());
+    ADOTable_chshh.setValue(settingColumn::kStayOnTop, CheckBox_qm->isChecked());
     ADOTable_chshh.post();
 }

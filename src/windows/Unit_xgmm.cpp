@@ -3,6 +3,7 @@
 #include "controls/ErrorBoundary.h"
 #include "controls/OnFailure.h"
 #include "store/PasswordDigest.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 #include "windows/DialogFrame.h"
 #include "windows/InfoMessage.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace userColumn = store::schema::users;
 
 namespace {
 
@@ -68,7 +71,7 @@ void TForm_xgmm::Button_dlClick()
     // what was typed, and 确定 checks the password against the row again.
     const OnFailure showStoredRow([this] { m_users.cancel(); });
     m_users.edit();
-    m_users.setValue(QStringLiteral("密码"), store::jiami(Edit_xmm->text()));
+    m_users.setValue(userColumn::kPassword, store::jiami(Edit_xmm->text()));
     m_users.post();
     infoMessage(this, QStringLiteral("修改密码成功!"));
     accept();

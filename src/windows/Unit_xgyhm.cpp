@@ -2,6 +2,7 @@
 
 #include "controls/ErrorBoundary.h"
 #include "controls/OnFailure.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 #include "windows/DialogFrame.h"
 #include "windows/InfoMessage.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace userColumn = store::schema::users;
 
 TForm_xgyhm::TForm_xgyhm(store::TableView& users, QWidget* parent)
     : QDialog(parent), m_users(users)
@@ -44,7 +47,7 @@ TForm_xgyhm::TForm_xgyhm(store::TableView& users, QWidget* parent)
 
 void TForm_xgyhm::FormCreate()
 {
-    Edit_jyhm->setText(m_users.asText(QStringLiteral("用户")));
+    Edit_jyhm->setText(m_users.asText(userColumn::kName));
 }
 
 void TForm_xgyhm::Button_dlClick()
@@ -59,7 +62,7 @@ void TForm_xgyhm::Button_dlClick()
         FormCreate();
     });
     m_users.edit();
-    m_users.setValue(QStringLiteral("用户"), Edit_xyhm->text());
+    m_users.setValue(userColumn::kName, Edit_xyhm->text());
     m_users.post();
     infoMessage(this, QStringLiteral("修改用户名成功!"));
     accept();

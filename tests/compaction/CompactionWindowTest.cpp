@@ -6,6 +6,7 @@
 #include "store/Compaction.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
+#include "store/Schema.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -19,6 +20,9 @@
 #include <QTest>
 
 #include <optional>
+
+namespace entryColumn = store::schema::entries;
+namespace settingColumn = store::schema::settings;
 
 using testsupport::gridTitles;
 using testsupport::openNotebookWindow;
@@ -46,9 +50,9 @@ void fillAndThin(TestNotebook& notebook)
     notebook.addEntry(3, QStringLiteral("abc清单"), QStringLiteral("短"));
     notebook.exec(QStringLiteral("COMMIT"));
     notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣 WHERE id % 10 > 1"));
-    notebook.setSetting(QStringLiteral("分组"), 3);
-    notebook.setSetting(QStringLiteral("Left"), 120);
-    notebook.setSetting(QStringLiteral("Top"), 70);
+    notebook.setSetting(settingColumn::kGroup, 3);
+    notebook.setSetting(settingColumn::kLeft, 120);
+    notebook.setSetting(settingColumn::kTop, 70);
 }
 
 QByteArray bytesOf(const QString& path)
@@ -166,10 +170,10 @@ private slots:
         fillAndThin(notebook);
         // A font, word wrap and sort of their own, so that a restore of the
         // designed values would show.
-        notebook.setSetting(QStringLiteral("fsBold"), QStringLiteral("fsBold"));
-        notebook.setSetting(QStringLiteral("fsItalic"), QStringLiteral("fsItalic"));
-        notebook.setSetting(QStringLiteral("Size"), 15);
-        notebook.setSetting(QStringLiteral("自动换行"), 0);
+        notebook.setSetting(settingColumn::kBold, QStringLiteral("fsBold"));
+        notebook.setSetting(settingColumn::kItalic, QStringLiteral("fsItalic"));
+        notebook.setSetting(settingColumn::kFontSize, 15);
+        notebook.setSetting(settingColumn::kWordWrap, 0);
         const QList<QStringList> entries = notebook.rows(kEntriesDump);
         const QList<QStringList> groups = notebook.rows(kGroupsDump);
         const qint64 sizeBefore = QFileInfo(notebook.dataFile()).size();
@@ -205,7 +209,7 @@ private slots:
         QVERIFY2(sizeAfter < sizeBefore / 2, qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(sizeAfter)));
         QCOMPARE(notebook.rows(kEntriesDump), entries);
         QCOMPARE(notebook.rows(kGroupsDump), groups);
-        QCOMPARE(notebook.setting(QStringLiteral("索引")).toText(), QStringLiteral("标题 DESC"));
+        QCOMPARE(notebook.setting(settingColumn::kSort).toText(), QStringLiteral("标题 DESC"));
     }
 
     void aSearchResultGivesWayToTheWholeGroup_data()
@@ -251,7 +255,7 @@ private slots:
         if (list == "marks")
             searchTitles(*window, QStringLiteral("综合"), QStringLiteral("abc"));
         window->ADOTable_mjjx.first();
-        const QString title = window->ADOTable_mjjx.asText(QStringLiteral("标题"));
+        const QString title = window->ADOTable_mjjx.asText(entryColumn::kTitle);
         window->DBMemo_nr->setFocus();
         window->DBMemo_nr->selectAll();
         testsupport::typeText(window->DBMemo_nr, QStringLiteral("刚写的abc"));
@@ -303,7 +307,7 @@ private slots:
                                              &window->ADOTable_fz, &window->ADOTable_zhdfz})
             QVERIFY2(view->isOpen(), qPrintable(view->tableName()));
         QCOMPARE(WindowState::of(*window), before);
-        const QString title = window->ADOTable_mjjx.asText(QStringLiteral("标题"));
+        const QString title = window->ADOTable_mjjx.asText(entryColumn::kTitle);
         window->DBMemo_nr->setFocus();
         testsupport::typeText(window->DBMemo_nr, QStringLiteral("又一次"));
         QTest::mouseClick(window->Button_bc, Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "controls/DBComboBox.h"
 #include "store/Connection.h"
 #include "store/DataSource.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
@@ -48,7 +49,7 @@ struct Bench {
 
     TestNotebook file;
     store::Connection connection;
-    store::TableView settings{connection, QStringLiteral("初始化")};
+    store::TableView settings{connection, store::schema::kSettingsTable};
     store::DataSource source{&settings};
     QWidget window;
     DBComboBox* box = nullptr;

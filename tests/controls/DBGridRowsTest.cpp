@@ -1,6 +1,7 @@
 #include "GridWindow.h"
 
 #include "store/DataError.h"
+#include "store/Schema.h"
 #include "support/TestMain.h"
 
 #include <QHeaderView>
@@ -180,7 +181,7 @@ private slots:
     void rebindingToAnotherSourceShowsItsRows()
     {
         GridWindow w;
-        store::TableView groups(w.connection, QStringLiteral("分组"));
+        store::TableView groups(w.connection, store::schema::kGroupsTable);
         store::DataSource groupSource(&groups);
         groups.open();
         w.grid->setDataSource(nullptr);

@@ -1,6 +1,7 @@
 #include "LookupBench.h"
 
 #include "store/DataError.h"
+#include "store/Schema.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -123,8 +124,8 @@ private slots:
         store::Connection connection;
         connection.setConnectionText(file.connectionText());
         connection.connect();
-        store::TableView settings(connection, QStringLiteral("初始化"));
-        store::TableView groups(connection, QStringLiteral("分组"));
+        store::TableView settings(connection, store::schema::kSettingsTable);
+        store::TableView groups(connection, store::schema::kGroupsTable);
         store::DataSource settingsSource(&settings);
         store::DataSource groupsSource(&groups);
         DBLookupComboBox box;

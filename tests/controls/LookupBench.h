@@ -3,6 +3,7 @@
 #include "controls/DBLookupComboBox.h"
 #include "store/Connection.h"
 #include "store/DataSource.h"
+#include "store/Schema.h"
 #include "store/TableView.h"
 #include "support/TestNotebook.h"
 
@@ -190,10 +191,10 @@ struct Bench {
     TestNotebook file;
     qint64 firstEntry = 0;
     store::Connection connection;
-    store::TableView settings{connection, QStringLiteral("初始化")};
-    store::TableView entries{connection, QStringLiteral("墨笺锦匣")};
-    store::TableView groups{connection, QStringLiteral("分组")};
-    store::TableView moveToGroups{connection, QStringLiteral("分组")};
+    store::TableView settings{connection, store::schema::kSettingsTable};
+    store::TableView entries{connection, store::schema::kEntriesTable};
+    store::TableView groups{connection, store::schema::kGroupsTable};
+    store::TableView moveToGroups{connection, store::schema::kGroupsTable};
     store::DataSource settingsSource{&settings};
     store::DataSource entriesSource{&entries};
     store::DataSource groupsSource{&groups};

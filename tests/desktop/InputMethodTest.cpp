@@ -1,6 +1,7 @@
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+namespace settingColumn = store::schema::settings;
 
 using testsupport::openNotebookWindow;
 
@@ -147,7 +150,7 @@ QString stored(TestNotebook& notebook, Control control, qint64 entry)
     case Control::GridCell:
         return notebook.scalar(QStringLiteral("SELECT 标题 FROM 墨笺锦匣 WHERE rowid = ?1"), {entry}).toText();
     case Control::SearchBox:
-        return notebook.setting(QStringLiteral("搜索内容")).toText();
+        return notebook.setting(settingColumn::kSearchText).toText();
     }
     return {};
 }
@@ -169,9 +172,9 @@ class InputMethodTest : public QObject {
         notebook.setGroups({{0, QStringLiteral("全部")}, {1, QStringLiteral("工作")}});
         m_entry = notebook.addEntry(1, QStringLiteral("周报"), QStringLiteral("本周完成了报表"));
         notebook.addEntry(1, QStringLiteral("会议记录"), QStringLiteral("周一例会"));
-        notebook.setSetting(QStringLiteral("分组"), 1);
-        notebook.setSetting(QStringLiteral("搜索字段"), QStringLiteral("标题"));
-        notebook.setSetting(QStringLiteral("搜索内容"), QStringLiteral("会议"));
+        notebook.setSetting(settingColumn::kGroup, 1);
+        notebook.setSetting(settingColumn::kSearchField, QStringLiteral("标题"));
+        notebook.setSetting(settingColumn::kSearchText, QStringLiteral("会议"));
     }
 
     static void addControls()

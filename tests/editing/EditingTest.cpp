@@ -2,6 +2,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
@@ -11,6 +12,9 @@
 #include <QAbstractItemView>
 #include <QPushButton>
 #include <QTest>
+
+namespace entryColumn = store::schema::entries;
+namespace settingColumn = store::schema::settings;
 
 using testsupport::gridTitles;
 using testsupport::openNotebookWindow;
@@ -38,13 +42,13 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 2);
+        notebook.setSetting(settingColumn::kGroup, 2);
         auto window = openNotebookWindow(notebook);
         QTest::mouseClick(window->Button_zj, Qt::LeftButton);
         QCOMPARE(storedEntries(notebook, 2).size(), 3);
         QCOMPARE(storedEntries(notebook, 2).last(), (QStringList{"标题", "", "2"}));
         QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Browse);
-        QCOMPARE(window->ADOTable_mjjx.asText(QStringLiteral("标题")), QStringLiteral("标题"));
+        QCOMPARE(window->ADOTable_mjjx.asText(entryColumn::kTitle), QStringLiteral("标题"));
         QVERIFY(window->DBGrid_bg->hasFocus());
 
         testsupport::typeText(window->DBGrid_bg, QStringLiteral("购物单"));
@@ -57,7 +61,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 0);
+        notebook.setSetting(settingColumn::kGroup, 0);
         auto window = openNotebookWindow(notebook);
         const auto before = notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣")).toInteger();
         QTest::mouseClick(window->Button_zj, Qt::LeftButton);
@@ -74,18 +78,18 @@ private slots:
         QTest::mouseClick(window->Button_shch, Qt::LeftButton);  // a question would block here
         QCOMPARE(gridTitles(*window), (QStringList{"周报", "会议记录"}));
         QCOMPARE(storedEntries(notebook, 1).size(), 2);
-        QCOMPARE(window->ADOTable_mjjx.asText(QStringLiteral("标题")), QStringLiteral("会议记录"));
+        QCOMPARE(window->ADOTable_mjjx.asText(entryColumn::kTitle), QStringLiteral("会议记录"));
 
         window->ADOTable_mjjx.goToRow(2);
         QTest::mouseClick(window->Button_shch, Qt::LeftButton);  // the last row: the one before follows
-        QCOMPARE(window->ADOTable_mjjx.asText(QStringLiteral("标题")), QStringLiteral("周报"));
+        QCOMPARE(window->ADOTable_mjjx.asText(entryColumn::kTitle), QStringLiteral("周报"));
     }
 
     void deleteOnAnEmptyListDoesNothing()
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 3);
+        notebook.setSetting(settingColumn::kGroup, 3);
         auto window = openNotebookWindow(notebook);
         QTest::mouseClick(window->Button_shch, Qt::LeftButton);
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣")).toInteger(), 7);
@@ -192,7 +196,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 0);
+        notebook.setSetting(settingColumn::kGroup, 0);
         auto window = openNotebookWindow(notebook);
         testsupport::chooseFromList(window->DBLookupComboBox_zhdfz, QStringLiteral("生活"));
         QCOMPARE(storedEntries(notebook, 2).size(), 3);
@@ -204,7 +208,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 3);
+        notebook.setSetting(settingColumn::kGroup, 3);
         auto window = openNotebookWindow(notebook);
         const QAbstractItemModel* model = window->DBLookupComboBox_zhdfz->model();
         QStringList offered;

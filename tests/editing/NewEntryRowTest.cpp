@@ -2,6 +2,7 @@
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
@@ -9,6 +10,8 @@
 #include "support/Typing.h"
 
 #include <QTest>
+
+namespace settingColumn = store::schema::settings;
 
 namespace {
 
@@ -104,9 +107,9 @@ private slots:
         TestNotebook notebook;
         fillSmallNotebook(notebook);
         if (list == List::EmptyGroup)
-            notebook.setSetting(QStringLiteral("分组"), 3);  // 学习 has no entries
+            notebook.setSetting(settingColumn::kGroup, 3);  // 学习 has no entries
         if (list == List::All || list == List::EmptyAll)
-            notebook.setSetting(QStringLiteral("分组"), 0);
+            notebook.setSetting(settingColumn::kGroup, 0);
         if (list == List::EmptyAll)
             notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣"));
         const qint64 last = notebook.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM 墨笺锦匣")).toInteger();

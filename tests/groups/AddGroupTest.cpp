@@ -1,5 +1,6 @@
 #include "GroupsFixture.h"
 
+#include "store/Schema.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ private slots:
                 QCOMPARE(gridNames(dialog).constLast(), QStringLiteral("分组"));
                 store::TableView& view = f.window->ADOTable_fz;
                 QCOMPARE(view.rowNumber(), view.rowCount());
-                QCOMPARE(view.asInteger(QStringLiteral("fz")), id);
+                QCOMPARE(view.asInteger(store::schema::groups::kId), id);
                 QCOMPARE(view.state(), store::ViewState::Browse);
                 QCOMPARE(QApplication::activeModalWidget(), &dialog);
             }

@@ -2,6 +2,7 @@
 
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
+#include "store/Schema.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+
+namespace groupColumn = store::schema::groups;
 
 namespace {
 
@@ -60,7 +63,7 @@ private slots:
             QCOMPARE(QApplication::activeModalWidget(), &dialog);
             QCOMPARE(f.storedGroups(), stored);
             QCOMPARE(gridNames(dialog).size(), stored.size());
-            QCOMPARE(f.window->ADOTable_fz.asText(QStringLiteral("分组")), current);
+            QCOMPARE(f.window->ADOTable_fz.asText(groupColumn::kName), current);
         }));
     }
 

@@ -2,6 +2,7 @@
 
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
+#include "store/Schema.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
 
@@ -11,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+namespace groupColumn = store::schema::groups;
 
 // The dialog as the notebook window shows it, and what the window shows after
 // it closes.
@@ -102,7 +105,7 @@ private slots:
         QCOMPARE(listItems(f.window->DBLookupComboBox_zhdfz), (QStringList{"办公", "学习", "生活", "分组"}));
         // The selector follows its value, the group 1, when the view reopens.
         QCOMPARE(f.window->DBLookupComboBox_fz->text(), QStringLiteral("办公"));
-        QCOMPARE(f.window->ADOTable_fz.asInteger(QStringLiteral("fz")), 1);
+        QCOMPARE(f.window->ADOTable_fz.asInteger(groupColumn::kId), 1);
         QCOMPARE(f.window->ADOTable_mjjx.filter(), QStringLiteral("分组='1'"));
         QCOMPARE(f.window->ADOTable_mjjx.rowNumber(), 2);
         QCOMPARE(f.window->DBLookupComboBox_zhdfz->text(), QStringLiteral("办公"));

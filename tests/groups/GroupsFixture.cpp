@@ -1,6 +1,7 @@
 #include "GroupsFixture.h"
 
 #include "controls/DBGrid.h"
+#include "store/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+namespace settingColumn = store::schema::settings;
 
 GroupsFixture::GroupsFixture(const QStringList& groups, const QList<int>& entries)
 {
@@ -22,7 +25,7 @@ GroupsFixture::GroupsFixture(const QStringList& groups, const QList<int>& entrie
     for (int group : entries)
         notebook.addEntry(group, QStringLiteral("条目%1").arg(group));
     if (!groups.isEmpty())
-        notebook.setSetting(QStringLiteral("分组"), groups.first().section(QLatin1Char(':'), 0, 0).toInt());
+        notebook.setSetting(settingColumn::kGroup, groups.first().section(QLatin1Char(':'), 0, 0).toInt());
     openWindow();
 }
 

@@ -3,6 +3,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
 #include "store/DataError.h"
+#include "store/Schema.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -13,6 +14,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+namespace entryColumn = store::schema::entries;
+namespace settingColumn = store::schema::settings;
 
 using testsupport::openNotebookWindow;
 
@@ -119,7 +123,7 @@ private slots:
         QCOMPARE(storedTitle(notebook, id), QStringLiteral("周报"));
         QVERIFY(window->isVisible());
         QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Edit);
-        QCOMPARE(window->ADOTable_mjjx.asText(QStringLiteral("标题")), QStringLiteral("改过的"));
+        QCOMPARE(window->ADOTable_mjjx.asText(entryColumn::kTitle), QStringLiteral("改过的"));
         QCOMPARE(window->ADOTable_mjjx.rowNumber(), 1);
         QCOMPARE(window->DBGrid_bg->currentIndex().row(), 0);
 
@@ -164,7 +168,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("自动换行"), false);
+        notebook.setSetting(settingColumn::kWordWrap, false);
         notebook.exec(QStringLiteral("CREATE TRIGGER 拒绝 BEFORE UPDATE ON 初始化 BEGIN SELECT RAISE(ABORT, '%1'); END")
                           .arg(kRefusal));
         const int pastHandlers = Application::errorsPastHandlers();

@@ -3,6 +3,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -11,6 +12,9 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QTest>
+
+namespace groupColumn = store::schema::groups;
+namespace settingColumn = store::schema::settings;
 
 using testsupport::gridTitles;
 using testsupport::openNotebookWindow;
@@ -59,9 +63,9 @@ private slots:
         QCOMPARE(window->ADOTable_mjjx.rowNumber(), titles.isEmpty() ? -1 : 1);
         QVERIFY(window->isGroupView());
         // The choice is pending in the settings row until it is next posted.
-        QCOMPARE(notebook.setting(QStringLiteral("分组")).toInteger(), 1);
-        QCOMPARE(window->ADOTable_chshh.asInteger(QStringLiteral("分组")),
-                 window->ADOTable_fz.asInteger(QStringLiteral("fz")));
+        QCOMPARE(notebook.setting(settingColumn::kGroup).toInteger(), 1);
+        QCOMPARE(window->ADOTable_chshh.asInteger(settingColumn::kGroup),
+                 window->ADOTable_fz.asInteger(groupColumn::kId));
     }
 
     void theDownKeyStepsThroughTheGroups()
@@ -75,7 +79,7 @@ private slots:
             QTest::keyClick(window->DBLookupComboBox_fz, Qt::Key_Down);
             QCOMPARE(window->DBLookupComboBox_fz->text(), name);
             QCOMPARE(window->ADOTable_mjjx.filter(), QStringLiteral("分组='%1'").arg(id));
-            QCOMPARE(window->ADOTable_chshh.asInteger(QStringLiteral("分组")), id);
+            QCOMPARE(window->ADOTable_chshh.asInteger(settingColumn::kGroup), id);
         }
         QTest::keyClick(window->DBLookupComboBox_fz, Qt::Key_Up);
         QCOMPARE(gridTitles(*window), (QStringList{"菜谱", "旅行"}));

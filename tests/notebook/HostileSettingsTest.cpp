@@ -4,6 +4,7 @@
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <limits>
+
+namespace settingColumn = store::schema::settings;
 
 Q_DECLARE_METATYPE(store::Value)
 
@@ -59,13 +62,13 @@ private slots:
         QFETCH(QString, sort);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("索引"), sort);
+        notebook.setSetting(settingColumn::kSort, sort);
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->DBGrid_bg->columnTitle(0), QStringLiteral("标题"));
         QCOMPARE(gridTitles(*window), (QStringList{"周报", "Alpha计划", "会议记录"}));
         window->close();
         QVERIFY(!window->isVisible());
-        QCOMPARE(notebook.setting(QStringLiteral("索引")).toText(), sort);
+        QCOMPARE(notebook.setting(settingColumn::kSort).toText(), sort);
     }
 
     // A search field that is empty, or none of the three, searches titles
@@ -94,8 +97,8 @@ private slots:
         notebook.addEntry(1, QStringLiteral("乙"), QStringLiteral("含abc的内容"));
         notebook.addEntry(1, QStringLiteral("丙"), QStringLiteral("无"));
         notebook.addEntry(2, QStringLiteral("丁ABC"), QStringLiteral("y"));
-        notebook.setSetting(QStringLiteral("分组"), group);
-        notebook.setSetting(QStringLiteral("搜索字段"), field);
+        notebook.setSetting(settingColumn::kGroup, group);
+        notebook.setSetting(settingColumn::kSearchField, field);
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->DBComboBox_sszd->text(), QString());
         window->DBEdit_ssnr->setFocus();
@@ -126,8 +129,8 @@ private slots:
         QFETCH(int, row);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), group);
-        notebook.setSetting(QStringLiteral("指针"), offset);
+        notebook.setSetting(settingColumn::kGroup, group);
+        notebook.setSetting(settingColumn::kRowOffset, offset);
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->ADOTable_mjjx.rowNumber(), row);
     }
@@ -169,10 +172,10 @@ private slots:
         QFETCH(QRect, expected);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("Left"), left);
-        notebook.setSetting(QStringLiteral("Top"), top);
-        notebook.setSetting(QStringLiteral("W"), width);
-        notebook.setSetting(QStringLiteral("H"), height);
+        notebook.setSetting(settingColumn::kLeft, left);
+        notebook.setSetting(settingColumn::kTop, top);
+        notebook.setSetting(settingColumn::kWidth, width);
+        notebook.setSetting(settingColumn::kHeight, height);
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->frameGeometry(), expected);
     }
@@ -195,8 +198,8 @@ private slots:
         QFETCH(int, pixels);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("Height"), fontHeight);
-        notebook.setSetting(QStringLiteral("Size"), size);
+        notebook.setSetting(settingColumn::kFontHeight, fontHeight);
+        notebook.setSetting(settingColumn::kFontSize, size);
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->DBMemo_nr->font().pixelSize(), pixels);
     }

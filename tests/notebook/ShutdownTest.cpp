@@ -3,12 +3,15 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
 
 #include <QPushButton>
 #include <QTest>
+
+namespace settingColumn = store::schema::settings;
 
 using testsupport::openNotebookWindow;
 
@@ -32,14 +35,14 @@ private slots:
         window->setGeometry(30, 40, 700, 500);
         QTest::mouseClick(window->Button_tch, Qt::LeftButton);
         QVERIFY(!window->isVisible());
-        QCOMPARE(notebook.setting(QStringLiteral("分组")).toInteger(), 2);
-        QCOMPARE(notebook.setting(QStringLiteral("索引")).toText(), QStringLiteral("标题 DESC"));
-        QCOMPARE(notebook.setting(QStringLiteral("指针")).toInteger(), 1);
+        QCOMPARE(notebook.setting(settingColumn::kGroup).toInteger(), 2);
+        QCOMPARE(notebook.setting(settingColumn::kSort).toText(), QStringLiteral("标题 DESC"));
+        QCOMPARE(notebook.setting(settingColumn::kRowOffset).toInteger(), 1);
         const QRect outer = window->frameGeometry();
-        QCOMPARE(notebook.setting(QStringLiteral("Left")).toInteger(), outer.x());
-        QCOMPARE(notebook.setting(QStringLiteral("Top")).toInteger(), outer.y());
-        QCOMPARE(notebook.setting(QStringLiteral("W")).toInteger(), outer.width());
-        QCOMPARE(notebook.setting(QStringLiteral("H")).toInteger(), outer.height());
+        QCOMPARE(notebook.setting(settingColumn::kLeft).toInteger(), outer.x());
+        QCOMPARE(notebook.setting(settingColumn::kTop).toInteger(), outer.y());
+        QCOMPARE(notebook.setting(settingColumn::kWidth).toInteger(), outer.width());
+        QCOMPARE(notebook.setting(settingColumn::kHeight).toInteger(), outer.height());
         QVERIFY(testsupport::takeReportedErrors().isEmpty());
 
         // The next start finds the window as it was left.
@@ -54,10 +57,10 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 3);  // 学习 has no entries
+        notebook.setSetting(settingColumn::kGroup, 3);  // 学习 has no entries
         auto window = openNotebookWindow(notebook);
         window->close();
-        QCOMPARE(notebook.setting(QStringLiteral("指针")).toInteger(), -2);
+        QCOMPARE(notebook.setting(settingColumn::kRowOffset).toInteger(), -2);
     }
 
     void closingStoresAnEditStillBeingTyped_data()

@@ -4,6 +4,7 @@
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
 #include "store/DataError.h"
+#include "store/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 
@@ -11,6 +12,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+
+namespace groupColumn = store::schema::groups;
+namespace settingColumn = store::schema::settings;
 
 using testsupport::gridTitles;
 using testsupport::openNotebookWindow;
@@ -32,7 +36,7 @@ private slots:
         QCOMPARE(gridTitles(*window), (QStringList{"周报", "Alpha计划", "会议记录"}));
         QCOMPARE(window->DBMemo_nr->toPlainText(), QStringLiteral("本周完成了报表"));
         QVERIFY(window->isGroupView());
-        QCOMPARE(window->ADOTable_fz.asText(QStringLiteral("分组")), QStringLiteral("工作"));
+        QCOMPARE(window->ADOTable_fz.asText(groupColumn::kName), QStringLiteral("工作"));
     }
 
     void restoresPlaceAndSize_data()
@@ -52,10 +56,10 @@ private slots:
         QFETCH(QRect, expected);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("Left"), stored.x());
-        notebook.setSetting(QStringLiteral("Top"), stored.y());
-        notebook.setSetting(QStringLiteral("W"), stored.width());
-        notebook.setSetting(QStringLiteral("H"), stored.height());
+        notebook.setSetting(settingColumn::kLeft, stored.x());
+        notebook.setSetting(settingColumn::kTop, stored.y());
+        notebook.setSetting(settingColumn::kWidth, stored.width());
+        notebook.setSetting(settingColumn::kHeight, stored.height());
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->frameGeometry(), expected);
     }
@@ -75,7 +79,7 @@ private slots:
         QFETCH(int, row);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("指针"), offset);
+        notebook.setSetting(settingColumn::kRowOffset, offset);
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->ADOTable_mjjx.rowNumber(), row);
         QCOMPARE(window->DBGrid_bg->currentIndex().row(), row - 1);
@@ -101,7 +105,7 @@ private slots:
         QFETCH(QStringList, titles);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("索引"), stored);
+        notebook.setSetting(settingColumn::kSort, stored);
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->DBGrid_bg->columnTitle(0), caption);
         QCOMPARE(gridTitles(*window), titles);
@@ -112,7 +116,7 @@ private slots:
         TestNotebook notebook;
         fillSmallNotebook(notebook);
         notebook.setGroups({{5, QStringLiteral("生活")}, {1, QStringLiteral("工作")}});
-        notebook.setSetting(QStringLiteral("分组"), 7);
+        notebook.setSetting(settingColumn::kGroup, 7);
         notebook.addEntry(5, QStringLiteral("第五组的"));
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->DBLookupComboBox_fz->text(), QString());
@@ -124,7 +128,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 42);
+        notebook.setSetting(settingColumn::kGroup, 42);
         notebook.addEntry(0, QStringLiteral("零号组的"));
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->ADOTable_mjjx.filter(), QStringLiteral("分组='0'"));
@@ -138,7 +142,7 @@ private slots:
         notebook.exec(QStringLiteral("DELETE FROM 初始化"));
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->frameGeometry(), QRect(0, 0, 425, 231));
-        QCOMPARE(window->ADOTable_chshh.asText(QStringLiteral("搜索字段")), QString());
+        QCOMPARE(window->ADOTable_chshh.asText(settingColumn::kSearchField), QString());
     }
 
     void aMissingDataFileIsAnErrorThatNamesIt()

@@ -1,5 +1,6 @@
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <optional>
+
+namespace settingColumn = store::schema::settings;
 
 namespace {
 
@@ -70,7 +73,7 @@ private slots:
         TestNotebook notebook;
         fillSmallNotebook(notebook);
         // At start the word-wrap box is cleared, which would store the setting.
-        notebook.setSetting(QStringLiteral("自动换行"), 0);
+        notebook.setSetting(settingColumn::kWordWrap, 0);
         testsupport::ModalAnswerer answerer;
         auto window = openWindow(notebook, kind);
         QCOMPARE(window->windowTitle(), title);
@@ -161,7 +164,7 @@ private slots:
         QFETCH(bool, settingsSaved);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("指针"), 7);
+        notebook.setSetting(settingColumn::kRowOffset, 7);
         if (!readOnly) {
             notebook.exec(QStringLiteral(
                 "CREATE TRIGGER refuse BEFORE UPDATE ON 墨笺锦匣 BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
@@ -199,7 +202,7 @@ private slots:
             return;
         }
         // The settings: saved, or the user was told they were not.
-        QCOMPARE(notebook.setting(QStringLiteral("指针")).toInteger(), settingsSaved ? 1 : 7);
+        QCOMPARE(notebook.setting(settingColumn::kRowOffset).toInteger(), settingsSaved ? 1 : 7);
         if (settingsSaved) {
             QCOMPARE(errors, QStringList{});
         } else {

@@ -6,6 +6,7 @@
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
 #include "controls/SearchHighlighter.h"
+#include "store/Schema.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+
+namespace settingColumn = store::schema::settings;
 
 using testsupport::gridTitles;
 using testsupport::openNotebookWindow;
@@ -35,7 +38,7 @@ void fillNotebook(TestNotebook& notebook)
     notebook.addEntry(1, kReportTitle, kReport);
     notebook.addEntry(1, QStringLiteral("abc标题"), QStringLiteral("正文无关"));
     notebook.addEntry(2, QStringLiteral("y"), QStringLiteral("abc在内容里"));
-    notebook.setSetting(QStringLiteral("分组"), 1);
+    notebook.setSetting(settingColumn::kGroup, 1);
 }
 
 void search(TForm_mjjx& window, const QString& field, const QString& text)
@@ -87,7 +90,7 @@ private slots:
         QFETCH(QString, ranges);
         TestNotebook notebook;
         fillNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), group);
+        notebook.setSetting(settingColumn::kGroup, group);
         auto window = openNotebookWindow(notebook);
         search(*window, field, QStringLiteral("ABC"));
         DBMemo& memo = *window->DBMemo_nr;

@@ -3,6 +3,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -10,6 +11,8 @@
 
 #include <QPushButton>
 #include <QTest>
+
+namespace settingColumn = store::schema::settings;
 
 using testsupport::gridTitles;
 using testsupport::openNotebookWindow;
@@ -81,7 +84,7 @@ private slots:
         QFETCH(QStringList, titles);
         TestNotebook notebook;
         fillSearchNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), group);
+        notebook.setSetting(settingColumn::kGroup, group);
         auto window = openNotebookWindow(notebook);
         search(*window, field, QStringLiteral("abc"));
         QCOMPARE(window->ADOTable_mjjx.filter(), filter);
@@ -89,14 +92,14 @@ private slots:
         QCOMPARE(window->ADOTable_mjjx.rowNumber(), 1);
         QVERIFY(!window->isGroupView());
         // The search changes neither the group selector nor the stored group.
-        QCOMPARE(window->ADOTable_chshh.asInteger(QStringLiteral("分组")), group);
+        QCOMPARE(window->ADOTable_chshh.asInteger(settingColumn::kGroup), group);
     }
 
     void theCombinedSearchMarksExactlyTheGroupsMatches()
     {
         TestNotebook notebook;
         fillSearchNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 1);
+        notebook.setSetting(settingColumn::kGroup, 1);
         notebook.exec(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 1 WHERE 标题 IN ('无关', 'y')"));
         auto window = openNotebookWindow(notebook);
         search(*window, QStringLiteral("综合"), QStringLiteral("abc"));
@@ -108,7 +111,7 @@ private slots:
         TestNotebook notebook;
         fillSearchNotebook(notebook);
         notebook.addEntry(1, QStringLiteral("第三个abc"), QString());
-        notebook.setSetting(QStringLiteral("分组"), 1);
+        notebook.setSetting(settingColumn::kGroup, 1);
         auto window = openNotebookWindow(notebook);
         search(*window, QStringLiteral("综合"), QStringLiteral("abc"));
         QCOMPARE(gridTitles(*window), (QStringList{"abc报告", "其他", "第三个abc"}));
@@ -138,7 +141,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSearchNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 1);
+        notebook.setSetting(settingColumn::kGroup, 1);
         auto window = openNotebookWindow(notebook);
         window->DBGrid_bgTitleClick();
         window->DBGrid_bgTitleClick();
@@ -157,7 +160,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSearchNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 1);
+        notebook.setSetting(settingColumn::kGroup, 1);
         auto window = openNotebookWindow(notebook);
         search(*window, QStringLiteral("标题"), QStringLiteral("abc"));
         const auto count = [&] { return notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣")).toInteger(); };
@@ -176,9 +179,9 @@ private slots:
     {
         TestNotebook notebook;
         fillSearchNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 0);
-        notebook.setSetting(QStringLiteral("搜索字段"), QStringLiteral("标题"));
-        notebook.setSetting(QStringLiteral("搜索内容"), QStringLiteral("生活"));
+        notebook.setSetting(settingColumn::kGroup, 0);
+        notebook.setSetting(settingColumn::kSearchField, QStringLiteral("标题"));
+        notebook.setSetting(settingColumn::kSearchText, QStringLiteral("生活"));
         auto window = openNotebookWindow(notebook);
         QCOMPARE(gridTitles(*window).size(), 5);  // the search is not run at start
         QTest::mouseClick(window->DBEdit_ssnr, Qt::LeftButton);
@@ -200,7 +203,7 @@ private slots:
         QFETCH(int, modifiers);
         TestNotebook notebook;
         fillSearchNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 0);
+        notebook.setSetting(settingColumn::kGroup, 0);
         auto window = openNotebookWindow(notebook);
         search(*window, QStringLiteral("标题"), QStringLiteral("abc"), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(gridTitles(*window), (QStringList{"abc报告", "ABC生活"}));
@@ -236,7 +239,7 @@ private slots:
                 notebook.addEntry(1, hit, QString());
                 notebook.addEntry(1, miss, QString());
                 notebook.addEntry(1, QStringLiteral("正文里有"), hit);
-                notebook.setSetting(QStringLiteral("分组"), group);
+                notebook.setSetting(settingColumn::kGroup, group);
                 auto window = openNotebookWindow(notebook);
                 testsupport::chooseFromList(window->DBComboBox_sszd, field);
                 window->DBEdit_ssnr->setText(text);
@@ -252,9 +255,9 @@ private slots:
     {
         TestNotebook notebook;
         fillSearchNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 1);
-        notebook.setSetting(QStringLiteral("搜索字段"), QStringLiteral("综合"));
-        notebook.setSetting(QStringLiteral("搜索内容"), QStringLiteral("abc"));
+        notebook.setSetting(settingColumn::kGroup, 1);
+        notebook.setSetting(settingColumn::kSearchField, QStringLiteral("综合"));
+        notebook.setSetting(settingColumn::kSearchText, QStringLiteral("abc"));
         auto window = openNotebookWindow(notebook);
         window->ADOTable_mjjx.goToRow(3);  // 无关
         window->DBMemo_nr->setFocus();
@@ -269,7 +272,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSearchNotebook(notebook);
-        notebook.setSetting(QStringLiteral("分组"), 1);
+        notebook.setSetting(settingColumn::kGroup, 1);
         notebook.exec(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 1 WHERE 标题 = 'y'"));
         auto window = openNotebookWindow(notebook);
         notebook.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF 筛选 ON 墨笺锦匣 WHEN NEW.筛选 = 1 "

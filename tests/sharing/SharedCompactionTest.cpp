@@ -2,6 +2,7 @@
 
 #include "controls/DBMemo.h"
 #include "store/DataFile.h"
+#include "store/Schema.h"
 #include "store/UseMark.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace settingColumn = store::schema::settings;
+
 namespace {
 
 const QString kInUse = QStringLiteral("另一个程序正在使用数据文件，现在不能压缩。");
@@ -20,7 +23,7 @@ const QString kInUse = QStringLiteral("另一个程序正在使用数据文件�
 // back. The group 笔记 (1) keeps 共同 and 甲.
 void fillAndThin(TestNotebook& notebook)
 {
-    notebook.setSetting(QStringLiteral("分组"), 1);
+    notebook.setSetting(settingColumn::kGroup, 1);
     notebook.exec(QStringLiteral("BEGIN"));
     for (int i = 0; i < 150; ++i)
         notebook.addEntry(2, QStringLiteral("旧%1").arg(i), QStringLiteral("很长的内容").repeated(200));

@@ -2,6 +2,7 @@
 
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QMessageBox>
 #include <QTest>
+
+namespace settingColumn = store::schema::settings;
 
 namespace {
 
@@ -62,7 +65,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
         TestNotebook notebook;
-        notebook.setSetting(QStringLiteral("分组"), 1);
+        notebook.setSetting(settingColumn::kGroup, 1);
         notebook.addEntry(1, QStringLiteral("共同"), QStringLiteral("原文"));
         const auto storedEntry = [&] {
             return notebook.rows(QStringLiteral("SELECT 标题, 内容 FROM 墨笺锦匣")).value(0).join(QLatin1Char('|'));

@@ -1,5 +1,6 @@
 #include "Peer.h"
 
+#include "store/Schema.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -7,6 +8,8 @@
 
 #include <QPushButton>
 #include <QTest>
+
+namespace groupColumn = store::schema::groups;
 
 // Two copies of the program add groups to one notebook, each from its groups
 // dialog, whose list was read before the other's adds: every new group gets
@@ -30,10 +33,10 @@ private slots:
             // The other copy adds while this dialog shows the list as it was.
             ids << peer.command(QStringLiteral("addgroup")).result;
             QTest::mouseClick(dialog.Button_zj, Qt::LeftButton);
-            ids << window->ADOTable_fz.asText(QStringLiteral("fz"));
+            ids << window->ADOTable_fz.asText(groupColumn::kId);
             ids << peer.command(QStringLiteral("addgroup")).result;
             QTest::mouseClick(dialog.Button_zj, Qt::LeftButton);
-            ids << window->ADOTable_fz.asText(QStringLiteral("fz"));
+            ids << window->ADOTable_fz.asText(groupColumn::kId);
             QTest::mouseClick(dialog.Button_fh, Qt::LeftButton);
         });
         QTest::mouseClick(window->Button_fz, Qt::LeftButton);

@@ -1,11 +1,14 @@
 #include "StoreFixture.h"
 
 #include "store/DataError.h"
+#include "store/Schema.h"
 #include "support/TestMain.h"
 
 #include <QTest>
 
 #include <memory>
+
+namespace settingColumn = store::schema::settings;
 
 // Reading and writing the columns of the current row: integers, texts and
 // booleans, nulls, and columns the table does not have.
@@ -89,28 +92,28 @@ private slots:
         store::TableView settings(notebook.connection, kSettingsTable);
         settings.open();
         QCOMPARE(settings.rowNumber(), -1);
-        QCOMPARE(settings.asInteger(QStringLiteral("W")), 0);
-        QCOMPARE(settings.asText(QStringLiteral("索引")), QString());
-        QCOMPARE(settings.asBool(QStringLiteral("自动换行")), false);
+        QCOMPARE(settings.asInteger(settingColumn::kWidth), 0);
+        QCOMPARE(settings.asText(settingColumn::kSort), QString());
+        QCOMPARE(settings.asBool(settingColumn::kWordWrap), false);
 
         settings.edit();
         QCOMPARE(settings.state(), store::ViewState::Insert);
-        QCOMPARE(settings.asBool(QStringLiteral("自动换行")), false);
-        settings.setValue(QStringLiteral("自动换行"), false);
-        settings.setValue(QStringLiteral("搜索字段"), QStringLiteral("综合"));
+        QCOMPARE(settings.asBool(settingColumn::kWordWrap), false);
+        settings.setValue(settingColumn::kWordWrap, false);
+        settings.setValue(settingColumn::kSearchField, QStringLiteral("综合"));
         settings.post();
         QCOMPARE(notebook.count(kSettingsTable), 1);
-        QCOMPARE(notebook.setting(QStringLiteral("搜索字段")).toText(), QStringLiteral("综合"));
-        QVERIFY(!notebook.setting(QStringLiteral("自动换行")).isNull());
+        QCOMPARE(notebook.setting(settingColumn::kSearchField).toText(), QStringLiteral("综合"));
+        QVERIFY(!notebook.setting(settingColumn::kWordWrap).isNull());
         QCOMPARE(settings.rowNumber(), 1);
 
         // Later edits change that row; no second one appears.
         settings.edit();
         QCOMPARE(settings.state(), store::ViewState::Edit);
-        settings.setValue(QStringLiteral("W"), 878);
+        settings.setValue(settingColumn::kWidth, 878);
         settings.post();
         QCOMPARE(notebook.count(kSettingsTable), 1);
-        QCOMPARE(notebook.setting(QStringLiteral("W")).toInteger(), 878);
+        QCOMPARE(notebook.setting(settingColumn::kWidth).toInteger(), 878);
     }
 
     // Writing a value and reading it back, in each kind, through the file.
@@ -159,7 +162,7 @@ private slots:
         }
         // Only an open view has columns.
         settings.close();
-        QVERIFY_THROWS_EXCEPTION(store::DataError, settings.asText(QStringLiteral("Name")));
+        QVERIFY_THROWS_EXCEPTION(store::DataError, settings.asText(settingColumn::kFontName));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "store/DataFileCreation.h"
 #include "store/EntrySearch.h"
 #include "store/Query.h"
+#include "store/Schema.h"
 #include "store/Sqlite.h"
 #include "support/TestMain.h"
 
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <limits>
+
+namespace settingColumn = store::schema::settings;
 
 namespace {
 
@@ -176,7 +179,7 @@ private slots:
         notebook.exec(QStringLiteral("UPDATE 初始化 SET 指针 = %1").arg(literal));
         store::TableView settings(notebook.connection, kSettingsTable);
         settings.open();
-        QCOMPARE(settings.asInteger(QStringLiteral("指针")), expected);
+        QCOMPARE(settings.asInteger(settingColumn::kRowOffset), expected);
     }
 
     void notANumberReadsAsZero()

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+namespace settingColumn = store::schema::settings;
+
 namespace {
 
 const QString kMarkedTitles = QStringLiteral("SELECT group_concat(标题, '|') FROM 墨笺锦匣 WHERE 筛选 = 1");
@@ -105,7 +107,7 @@ void happen(Between what, ConnectedNotebook& notebook, store::TableView& entries
         store::TableView settings(notebook.connection, kSettingsTable);
         settings.open();
         settings.edit();
-        settings.setValue(QStringLiteral("Left"), 7);
+        settings.setValue(settingColumn::kLeft, 7);
         settings.post();
         break;
     }

@@ -2,12 +2,15 @@
 
 #include "store/DataError.h"
 #include "store/Query.h"
+#include "store/Schema.h"
 #include "support/TestMain.h"
 
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
+
+namespace settingColumn = store::schema::settings;
 
 // A view shows its table as it was when opened, with its own changes only;
 // what others change shows after it is closed and opened again.
@@ -218,15 +221,15 @@ private slots:
         for (store::TableView* view : {&entries, &groups, &settings})
             view->open();
         settings.edit();
-        settings.setValue(QStringLiteral("W"), 500);
+        settings.setValue(settingColumn::kWidth, 500);
 
         notebook.connection.disconnect();
         for (store::TableView* view : {&entries, &groups, &settings}) {
             QCOMPARE(view->state(), store::ViewState::Closed);
-            QVERIFY_THROWS_EXCEPTION(store::DataError, view->asText(QStringLiteral("分组")));
+            QVERIFY_THROWS_EXCEPTION(store::DataError, view->asText(store::schema::entries::kGroup));
             QVERIFY_THROWS_EXCEPTION(store::DataError, view->open());
         }
-        QCOMPARE(notebook.setting(QStringLiteral("W")).toInteger(), 878);
+        QCOMPARE(notebook.setting(settingColumn::kWidth).toInteger(), 878);
 
         // The same text again is no change; another one waits for a disconnect.
         notebook.connection.setConnectionText(notebook.connectionText());
@@ -239,7 +242,7 @@ private slots:
         QCOMPARE(entries.filter(), QStringLiteral("分组='1'"));
         QCOMPARE(entries.sort(), QStringLiteral("标题 ASC"));
         QCOMPARE(shownColumn(entries), (QStringList{"甲", "乙"}));
-        QCOMPARE(settings.asInteger(QStringLiteral("W")), 878);
+        QCOMPARE(settings.asInteger(settingColumn::kWidth), 878);
         QCOMPARE(groups.asText(group::kName), QStringLiteral("全部"));
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Schema.h"
 #include "support/TestNotebook.h"
 
 // A small notebook: the groups 全部 (0), 工作 (1), 生活 (2) and 学习 (3), with
@@ -18,9 +19,9 @@ inline void fillSmallNotebook(TestNotebook& notebook)
     notebook.addEntry(2, QStringLiteral("旅行"), QStringLiteral("杭州"));
     notebook.addEntry(9, QStringLiteral("孤儿"), QStringLiteral("没有分组"));
     notebook.exec(QStringLiteral("INSERT INTO 墨笺锦匣 (标题) VALUES ('无组')"));
-    notebook.setSetting(QStringLiteral("分组"), 1);
-    notebook.setSetting(QStringLiteral("Left"), 100);
-    notebook.setSetting(QStringLiteral("Top"), 80);
-    notebook.setSetting(QStringLiteral("W"), 878);
-    notebook.setSetting(QStringLiteral("H"), 612);
+    notebook.setSetting(store::schema::settings::kGroup, 1);
+    notebook.setSetting(store::schema::settings::kLeft, 100);
+    notebook.setSetting(store::schema::settings::kTop, 80);
+    notebook.setSetting(store::schema::settings::kWidth, 878);
+    notebook.setSetting(store::schema::settings::kHeight, 612);
 }

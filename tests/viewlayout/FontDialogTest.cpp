@@ -1,8 +1,9 @@
 #include "support/SmallNotebook.h"
 
-#include "SettingsPosts.h"
 #include "controls/DBMemo.h"
+#include "SettingsPosts.h"
 #include "store/DataSource.h"
+#include "store/Schema.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -13,6 +14,8 @@
 #include <QFontDialog>
 #include <QPushButton>
 #include <QTest>
+
+namespace settingColumn = store::schema::settings;
 
 namespace {
 
@@ -187,15 +190,15 @@ private slots:
         QFETCH(QString, pitch);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("Charset"), storedCharset);
-        notebook.setSetting(QStringLiteral("Pitch"), storedPitch);
+        notebook.setSetting(settingColumn::kCharset, storedCharset);
+        notebook.setSetting(settingColumn::kPitch, storedPitch);
         auto window = testsupport::openNotebookWindow(notebook);
 
         FontDialogAnswer opened(pointFont(family, 12), Qt::black, true);
         clickFontButton(*window);
         QVERIFY(opened.seen);
-        QCOMPARE(notebook.setting(QStringLiteral("Charset")).toInteger(), qint64(charset));
-        QCOMPARE(notebook.setting(QStringLiteral("Pitch")).toText(), pitch);
+        QCOMPARE(notebook.setting(settingColumn::kCharset).toInteger(), qint64(charset));
+        QCOMPARE(notebook.setting(settingColumn::kPitch).toText(), pitch);
         QCOMPARE(window->DBMemo_nr->font().fixedPitch(), pitch == QLatin1String("fpFixed"));
 
         auto restarted = testsupport::openNotebookWindow(notebook);
@@ -215,9 +218,9 @@ private slots:
         FontDialogAnswer opened(pointFont(shown, 11, true), Qt::black, true);
         clickFontButton(*window);
         QCOMPARE(opened.font.family(), shown);
-        QCOMPARE(notebook.setting(QStringLiteral("Name")).toText(), QStringLiteral("宋体"));
-        QCOMPARE(notebook.setting(QStringLiteral("fsBold")).toText(), QStringLiteral("fsBold"));
-        QCOMPARE(notebook.setting(QStringLiteral("Charset")).toInteger(), 134);
+        QCOMPARE(notebook.setting(settingColumn::kFontName).toText(), QStringLiteral("宋体"));
+        QCOMPARE(notebook.setting(settingColumn::kBold).toText(), QStringLiteral("fsBold"));
+        QCOMPARE(notebook.setting(settingColumn::kCharset).toInteger(), 134);
     }
 
     // The restore at start, column by column over the dialog's designed font.
@@ -263,12 +266,12 @@ private slots:
         QFETCH(bool, isItalic);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("Name"), name);
-        notebook.setSetting(QStringLiteral("Height"), height);
-        notebook.setSetting(QStringLiteral("Size"), size);
-        notebook.setSetting(QStringLiteral("Pitch"), pitch);
-        notebook.setSetting(QStringLiteral("fsBold"), bold);
-        notebook.setSetting(QStringLiteral("fsItalic"), italic);
+        notebook.setSetting(settingColumn::kFontName, name);
+        notebook.setSetting(settingColumn::kFontHeight, height);
+        notebook.setSetting(settingColumn::kFontSize, size);
+        notebook.setSetting(settingColumn::kPitch, pitch);
+        notebook.setSetting(settingColumn::kBold, bold);
+        notebook.setSetting(settingColumn::kItalic, italic);
         auto window = testsupport::openNotebookWindow(notebook);
         const QFont font = window->DBMemo_nr->font();
         QCOMPARE(font.family(), family);

@@ -5,6 +5,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "store/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "windows/MainWindowLayout.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <map>
+
+namespace settingColumn = store::schema::settings;
 
 using layout::MainWindowPlaces;
 using layout::mainWindowPlaces;
@@ -227,8 +230,8 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("W"), 640);
-        notebook.setSetting(QStringLiteral("H"), 480);
+        notebook.setSetting(settingColumn::kWidth, 640);
+        notebook.setSetting(settingColumn::kHeight, 480);
         TForm_mjjx window(notebook.programPath());
         window.FormCreate();
 

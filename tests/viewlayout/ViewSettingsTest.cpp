@@ -1,10 +1,11 @@
 #include "support/SmallNotebook.h"
 
-#include "SettingsPosts.h"
 #include "controls/DBComboBox.h"
 #include "controls/DBEdit.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "SettingsPosts.h"
+#include "store/Schema.h"
 #include "support/Choosing.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
@@ -18,6 +19,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
+
+namespace settingColumn = store::schema::settings;
 
 namespace {
 
@@ -86,7 +89,7 @@ private slots:
         QVERIFY(runsOn(editor));
         // The long line now runs on to the right.
         QTRY_VERIFY(editor->horizontalScrollBar()->maximum() > 0);
-        QCOMPARE(notebook.setting(QStringLiteral("自动换行")).toInteger(), 0);
+        QCOMPARE(notebook.setting(settingColumn::kWordWrap).toInteger(), 0);
         QCOMPARE(settingsPosts(notebook), 1);
         QCOMPARE(window->ADOTable_chshh.state(), store::ViewState::Browse);
 
@@ -94,7 +97,7 @@ private slots:
         QVERIFY(window->CheckBox_hh->isChecked());
         QVERIFY(wraps(editor));
         QTRY_COMPARE(editor->horizontalScrollBar()->maximum(), 0);
-        QCOMPARE(notebook.setting(QStringLiteral("自动换行")).toInteger(), 1);
+        QCOMPARE(notebook.setting(settingColumn::kWordWrap).toInteger(), 1);
         QCOMPARE(settingsPosts(notebook), 2);
         QCOMPARE(editor->toPlainText(), QString(400, QChar(u'长')));
     }
@@ -133,8 +136,8 @@ private slots:
         QFETCH(int, posts);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("自动换行"), wrap);
-        notebook.setSetting(QStringLiteral("最前面"), stayOnTop);
+        notebook.setSetting(settingColumn::kWordWrap, wrap);
+        notebook.setSetting(settingColumn::kStayOnTop, stayOnTop);
         countSettingsPosts(notebook);
 
         TForm_mjjx window(notebook.programPath());
@@ -144,8 +147,8 @@ private slots:
         QCOMPARE(window.CheckBox_qm->isChecked(), stayOnTop);
         QCOMPARE(wraps(window.DBMemo_nr), wrap);
         QCOMPARE(runsOn(window.DBMemo_nr), !wrap);
-        QCOMPARE(notebook.setting(QStringLiteral("自动换行")).toBool(), wrap);
-        QCOMPARE(notebook.setting(QStringLiteral("最前面")).toBool(), stayOnTop);
+        QCOMPARE(notebook.setting(settingColumn::kWordWrap).toBool(), wrap);
+        QCOMPARE(notebook.setting(settingColumn::kStayOnTop).toBool(), stayOnTop);
 
         // On top from the moment the window is first shown.
         struct AtShow : QObject {
@@ -179,7 +182,7 @@ private slots:
         QVERIFY(runsOn(window->DBMemo_nr));
         QCOMPARE(settingsPosts(notebook), 1);
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 初始化")).toInteger(), 1);
-        QCOMPARE(notebook.setting(QStringLiteral("自动换行")).toInteger(), 0);
+        QCOMPARE(notebook.setting(settingColumn::kWordWrap).toInteger(), 0);
     }
 
     void stayOnTopReachesEveryWindowAndGoesBack()
@@ -196,7 +199,7 @@ private slots:
 
         click(window->CheckBox_qm);
         QVERIFY(onTop(window.get()));
-        QCOMPARE(notebook.setting(QStringLiteral("最前面")).toInteger(), 1);
+        QCOMPARE(notebook.setting(settingColumn::kStayOnTop).toInteger(), 1);
         QCOMPARE(settingsPosts(notebook), 1);
 
         // Windows opened afterwards: a dialog and a message box.
@@ -217,7 +220,7 @@ private slots:
 
         click(window->CheckBox_qm);
         QVERIFY(!onTop(window.get()));
-        QCOMPARE(notebook.setting(QStringLiteral("最前面")).toInteger(), 0);
+        QCOMPARE(notebook.setting(settingColumn::kStayOnTop).toInteger(), 0);
         QCOMPARE(settingsPosts(notebook), 2);
         answerer.expect([&](QWidget* modal) {
             aboutOnTop = onTop(modal);
@@ -254,7 +257,7 @@ private slots:
         QFETCH(QString, stored);
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        notebook.setSetting(QStringLiteral("搜索字段"), QStringLiteral("综合"));
+        notebook.setSetting(settingColumn::kSearchField, QStringLiteral("综合"));
         auto window = testsupport::openNotebookWindow(notebook);
 
         if (pending == QLatin1String("group"))
