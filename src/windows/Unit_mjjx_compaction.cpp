@@ -4,6 +4,7 @@
 // open, the file is left alone and the user is told why.
 
 #include "store/Compaction.h"
+#include "store/DataError.h"
 #include "store/DataFile.h"
 #include "windows/InfoMessage.h"
 #include "windows/Unit_mjjx.h"
@@ -20,6 +21,19 @@ struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+QString messageOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const store::DataError& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
 
 }  // namespace
 
@@ -47,7 +61,15 @@ void TForm_mjjx::Button_ysClick()
         }
         // The data file is either the compacted one or, after a failure or a
         // refusal, the untouched old one: either way the window comes back on it.
-        FormCreate();
+        try {
+            FormCreate();
+        } catch (const store::DataError& reopening) {
+            // Both are said: why the compaction failed, and why the window
+            // could not come back.
+            if (!failure)
+                throw;
+            throw store::DataError(messageOf(failure) + QLatin1Char('\n') + reopening.message());
+        }
     }
     if (failure)
         std::rethrow_exception(failure);

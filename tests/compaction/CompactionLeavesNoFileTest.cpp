@@ -32,7 +32,10 @@ private slots:
 
         const QStringList errors = testsupport::takeReportedErrors();
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].startsWith(QStringLiteral("找不到数据文件")), qPrintable(errors[0]));
+        // Both causes: the compaction's own failure, and the missing file.
+        QVERIFY2(errors[0].startsWith(QStringLiteral("压缩数据文件失败")), qPrintable(errors[0]));
+        QVERIFY2(errors[0].contains(QStringLiteral("磁盘已满")), qPrintable(errors[0]));
+        QVERIFY2(errors[0].contains(QStringLiteral("找不到数据文件")), qPrintable(errors[0]));
         QVERIFY(!window->ADOConnection_mjjx.isConnected());
         window->close();
         QVERIFY(!window->isVisible());
