@@ -55,12 +55,6 @@ void fillAndThin(TestNotebook& notebook)
     notebook.setSetting(settingColumn::kTop, 70);
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void verifyNoWorkFile(const TestNotebook& notebook)
 {
     const QString workFile = store::workFilePath(notebook.programPath());
@@ -83,7 +77,7 @@ store::CompactionProbe recordingProbe(RunRecord& record, const QString& dataFile
         if (step == store::CompactionStep::Compact) {
             if (const QCursor* cursor = QApplication::overrideCursor())
                 record.cursor = cursor->shape();
-            record.dataFileAtStart = bytesOf(dataFile);
+            record.dataFileAtStart = fileBytes(dataFile);
         }
         if (failAt == step)
             throw store::DataError(QStringLiteral("磁盘已满"));
@@ -297,7 +291,7 @@ private slots:
         QVERIFY2(errors.first().startsWith(QStringLiteral("压缩数据文件失败")), qPrintable(errors.first()));
         QVERIFY2(errors.first().contains(message), qPrintable(errors.first()));
         QVERIFY(!run.dataFileAtStart.isEmpty());
-        QVERIFY(bytesOf(notebook.dataFile()) == run.dataFileAtStart);
+        QVERIFY(fileBytes(notebook.dataFile()) == run.dataFileAtStart);
         verifyNoWorkFile(notebook);
         QVERIFY(run.cursor == Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());

@@ -8,7 +8,6 @@
 #include "support/Typing.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -20,12 +19,6 @@ namespace settingColumn = store::schema::settings;
 namespace {
 
 using Kind = store::WriteAccess::Kind;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The window as the program opens it, on a data file whose file or folder is
 // said to be read-only: as root every file can be written, so the test

@@ -25,12 +25,6 @@ QString workFileOf(const TestNotebook& notebook)
     return store::workFilePath(notebook.programPath());
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Everything the notebook holds, as the file has it: the schema, the user
 // version, and every table's rows with their row ids in stored order.
 QList<QStringList> everything(TestNotebook& notebook)
@@ -112,7 +106,7 @@ private slots:
         verifyNoWorkFile(workFileOf(notebook));
         QVERIFY2(QFileInfo(notebook.dataFile()).size() < sizeBefore / 2,
                  qPrintable(QString::number(QFileInfo(notebook.dataFile()).size())));
-        QVERIFY(!bytesOf(notebook.dataFile()).startsWith("SQLite format 3"));  // still encrypted
+        QVERIFY(!fileBytes(notebook.dataFile()).startsWith("SQLite format 3"));  // still encrypted
         QCOMPARE(everything(notebook), before);  // opens with the password; rows, ids and order kept
         QCOMPARE(notebook.rows(QStringLiteral("SELECT fz, 分组 FROM 分组")), groupsBefore);
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣")).toInteger(), 120);
@@ -151,7 +145,7 @@ private slots:
         fillAndThin(notebook);
         notebook.closeReader();
         const QString workFile = workFileOf(notebook);
-        const QByteArray original = bytesOf(notebook.dataFile());
+        const QByteArray original = fileBytes(notebook.dataFile());
 
         QString password = store::dataPassword();
         store::CompactionProbe probe;
@@ -194,7 +188,7 @@ private slots:
             QVERIFY2(e.message().contains(QStringLiteral("数据文件没有改动")), qPrintable(e.message()));
             QVERIFY(!e.message().contains(store::dataPassword()));
         }
-        QVERIFY(bytesOf(notebook.dataFile()) == original);
+        QVERIFY(fileBytes(notebook.dataFile()) == original);
         verifyNoWorkFile(workFile);
     }
 
@@ -207,7 +201,7 @@ private slots:
         notebook.exec(QStringLiteral("INSERT INTO 附件 VALUES ('一'), ('二'), ('三')"));
         notebook.exec(QStringLiteral("DELETE FROM 附件 WHERE 名称 = '二'"));
         notebook.closeReader();
-        const QByteArray original = bytesOf(notebook.dataFile());
+        const QByteArray original = fileBytes(notebook.dataFile());
 
         try {
             store::compactDataFile(notebook.dataFile(), workFileOf(notebook), store::dataPassword());
@@ -215,7 +209,7 @@ private slots:
         } catch (const store::DataError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("数据表“附件”的行号")), qPrintable(e.message()));
         }
-        QVERIFY(bytesOf(notebook.dataFile()) == original);
+        QVERIFY(fileBytes(notebook.dataFile()) == original);
         verifyNoWorkFile(workFileOf(notebook));
     }
 
@@ -226,7 +220,7 @@ private slots:
         const QString workFile = workFileOf(notebook);
         QVERIFY(QDir().mkdir(workFile));
         QVERIFY(QFile(workFile + QStringLiteral("/inside")).open(QIODevice::WriteOnly));
-        const QByteArray original = bytesOf(notebook.dataFile());
+        const QByteArray original = fileBytes(notebook.dataFile());
 
         try {
             store::compactDataFile(notebook.dataFile(), workFile, store::dataPassword());
@@ -234,7 +228,7 @@ private slots:
         } catch (const store::DataError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("工作文件")), qPrintable(e.message()));
         }
-        QVERIFY(bytesOf(notebook.dataFile()) == original);
+        QVERIFY(fileBytes(notebook.dataFile()) == original);
         QVERIFY(QFileInfo::exists(workFile + QStringLiteral("/inside")));  // not ours to empty
     }
 };

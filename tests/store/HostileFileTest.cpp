@@ -30,12 +30,6 @@ QString failureOf(Work&& work)
     return {};
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 // What the store meets in files it did not write itself: a file that is not

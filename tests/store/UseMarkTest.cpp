@@ -18,12 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool exclusiveIsFree(const QString& path)
 {
     return store::UseMark::exclusive(path).has_value();
@@ -125,7 +119,7 @@ private slots:
             QVERIFY(work.open(QIODevice::WriteOnly));
             work.write("the other program's work");
         }
-        const QByteArray before = bytesOf(notebook.dataFile());
+        const QByteArray before = fileBytes(notebook.dataFile());
         const store::UseMark otherProgram = store::UseMark::shared(notebook.dataFile());
 
         try {
@@ -134,8 +128,8 @@ private slots:
         } catch (const store::DataFileInUse& e) {
             QCOMPARE(e.message(), QStringLiteral("另一个程序正在使用数据文件，现在不能压缩。"));
         }
-        QVERIFY(bytesOf(notebook.dataFile()) == before);
-        QCOMPARE(bytesOf(workFile), QByteArray("the other program's work"));
+        QVERIFY(fileBytes(notebook.dataFile()) == before);
+        QCOMPARE(fileBytes(workFile), QByteArray("the other program's work"));
     }
 };
 

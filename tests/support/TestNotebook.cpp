@@ -97,3 +97,9 @@ void TestNotebook::setSetting(const QString& column, const store::Value& value)
 {
     exec(QStringLiteral("UPDATE 初始化 SET %1 = ?1").arg(store::sqlite::quoted(column)), {value});
 }
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -2,6 +2,7 @@
 
 #include "store/Value.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,3 +47,6 @@ private:
     QTemporaryDir m_dir;
     sqlite3* m_db = nullptr;
 };
+
+// The whole content of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
