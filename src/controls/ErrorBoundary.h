@@ -21,6 +21,10 @@ namespace boundary {
 void report(const QString& message);
 // Replaces the reporter; until one is installed a message goes to the log.
 void setReporter(std::function<void(const QString&)> reporter);
+// What a caught failure says to the user: the data layer's message, the
+// text of any other exception, a word for running out of memory or for a
+// throw of something that is no exception.
+QString messageOf(const std::exception_ptr& failure);
 
 // Runs `work`; false when an error ended it (the error has been reported).
 template <typename Work>

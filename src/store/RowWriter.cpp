@@ -8,8 +8,6 @@
 
 #include <QStringList>
 
-#include <sqlite3.h>
-
 #include <optional>
 
 namespace store {
@@ -45,15 +43,6 @@ RowWriter::StoredRow RowWriter::insert(const std::vector<ColumnChange>& changes)
 }
 
 namespace {
-
-// A write transaction of its own, unless the caller's is open already (a
-// write of several rows): the look at the row and the write then land
-// together.
-void beginUnlessOpen(std::optional<Transaction>& transaction, sqlite3* db)
-{
-    if (sqlite3_get_autocommit(db))
-        transaction.emplace(db);
-}
 
 [[noreturn]] void rowGone()
 {
@@ -93,8 +82,7 @@ void RowWriter::write(qint64 id, const std::vector<ColumnChange>& changes)
 std::vector<Value> RowWriter::update(qint64 id, const std::vector<ColumnChange>& changes)
 {
     sqlite3* db = m_connection->handle();
-    std::optional<Transaction> transaction;
-    beginUnlessOpen(transaction, db);
+    std::optional<Transaction> transaction = Transaction::unlessOpen(db);
     std::optional<std::vector<Value>> now = readRow(*m_connection, m_table, m_columns, id);
     if (!now)
         rowGone();
@@ -124,8 +112,7 @@ void RowWriter::overwrite(qint64 id, const std::vector<ColumnChange>& changes)
 void RowWriter::remove(qint64 id, const std::vector<Value>& read)
 {
     sqlite3* db = m_connection->handle();
-    std::optional<Transaction> transaction;
-    beginUnlessOpen(transaction, db);
+    std::optional<Transaction> transaction = Transaction::unlessOpen(db);
     std::optional<std::vector<Value>> now = readRow(*m_connection, m_table, m_columns, id);
     if (!now)
         return;

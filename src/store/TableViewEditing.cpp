@@ -9,8 +9,6 @@
 #include "store/DataSource.h"
 #include "store/Transaction.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <optional>
 
@@ -149,9 +147,7 @@ RowWriter::StoredRow TableView::writeNewRow()
         return m_writer->insert(m_edit.changes());
     // Inside a transaction already (a write of several rows), the hook and
     // the write are part of it.
-    std::optional<Transaction> transaction;
-    if (sqlite3_get_autocommit(m_connection->handle()))
-        transaction.emplace(*m_connection);
+    std::optional<Transaction> transaction = Transaction::unlessOpen(*m_connection);
     m_beforeNewRowWrite();
     const RowWriter::StoredRow stored = m_writer->insert(m_edit.changes());
     if (transaction)

@@ -22,6 +22,18 @@ Transaction::~Transaction()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+std::optional<Transaction> Transaction::unlessOpen(Connection& connection)
+{
+    return unlessOpen(connection.handle());
+}
+
+std::optional<Transaction> Transaction::unlessOpen(sqlite3* db)
+{
+    if (sqlite3_get_autocommit(db))
+        return std::optional<Transaction>(std::in_place, db);
+    return std::nullopt;
+}
+
 void Transaction::commit()
 {
     sqlite::exec(m_db, QStringLiteral("COMMIT"));

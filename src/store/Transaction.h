@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 struct sqlite3;
 
 namespace store {
@@ -21,6 +23,12 @@ public:
     // Throws DataError when the file refuses it; the transaction then rolls
     // back when it goes out of scope.
     void commit();
+
+    // A transaction of its own, unless the caller's is open already (a write
+    // of several rows): what is read and written then lands together with
+    // the rest of the caller's write.
+    static std::optional<Transaction> unlessOpen(Connection& connection);
+    static std::optional<Transaction> unlessOpen(sqlite3* db);
 
 private:
     sqlite3* m_db;

@@ -1,33 +1,16 @@
 #include "windows/StartUp.h"
 
 #include "controls/ErrorBoundary.h"
-#include "store/DataError.h"
 #include "windows/Application.h"
 
 #include <QString>
 
 #include <cstdio>
 #include <exception>
-#include <new>
 
 namespace startup {
 
 namespace {
-
-QString messageOf(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const store::DataError& error) {
-        return error.message();
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("内存不足，无法打开笔记本");
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("启动时出现未知错误");
-    }
-}
 
 // One line, whatever the message holds.
 void writeLine(QString message)
@@ -56,7 +39,7 @@ bool run(const std::function<void()>& start) noexcept
     // the last word rather than a crash.
     QString message = QStringLiteral("启动失败");
     try {
-        message = messageOf(failure);
+        message = boundary::messageOf(failure);
         writeLine(message);
     } catch (...) {
         std::fputs("墨笺锦匣: 启动失败\n", stderr);

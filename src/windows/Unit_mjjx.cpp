@@ -164,8 +164,8 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     ADOTable_mjjx.setSort(ADOTable_chshh.asText(settingColumn::kSort));
     shuaxin();
     DBLookupComboBox_fzClick();
-    ADOTable_mjjx.moveBy(int(std::clamp<qint64>(ADOTable_chshh.asInteger(settingColumn::kRowOffset),
-                                                std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    ADOTable_mjjx.moveBy(
+        setting(settingColumn::kRowOffset, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // A file or a folder that cannot be written is opened for reading only, so

@@ -3,6 +3,7 @@
 // brought back by its creation sequence. While another program has the file
 // open, the file is left alone and the user is told why.
 
+#include "controls/ErrorBoundary.h"
 #include "store/Compaction.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
@@ -21,19 +22,6 @@ struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-QString messageOf(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const store::DataError& error) {
-        return error.message();
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
-}
 
 }  // namespace
 
@@ -68,7 +56,7 @@ void TForm_mjjx::Button_ysClick()
             // could not come back.
             if (!failure)
                 throw;
-            throw store::DataError(messageOf(failure) + QLatin1Char('\n') + reopening.message());
+            throw store::DataError(boundary::messageOf(failure) + QLatin1Char('\n') + reopening.message());
         }
     }
     if (failure)
