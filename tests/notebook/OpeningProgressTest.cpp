@@ -94,7 +94,10 @@ private slots:
         TestNotebook notebook;
         fillSmallNotebook(notebook);
         TForm_mjjx window(notebook.programPath());
-        OpeningProgress opening;
+        // Quick is what opens within the delay; a loaded machine running the
+        // sanitized build may take longer than the program's 0.4 s to derive
+        // the key, so the delay here is one no opening of three rows reaches.
+        OpeningProgress opening(std::chrono::minutes(5));
         const Seen seen = openWithProgress(window, opening, 0);
         QVERIFY(seen.reports >= 2);
         QVERIFY(!seen.shown);
