@@ -73,7 +73,7 @@ private slots:
                           .arg(added));
         const int total = notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣")).toInteger();
         {
-            TForm_mjjx window(notebook.programPath());
+            TForm_mjjx window(notebook.dataFile());
             OpeningProgress opening;
             const Seen seen = openWithProgress(window, opening, 150);
             QVERIFY(seen.reports >= 4);
@@ -93,7 +93,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        TForm_mjjx window(notebook.programPath());
+        TForm_mjjx window(notebook.dataFile());
         OpeningProgress opening;
         const Seen seen = openWithProgress(window, opening, 0);
         QVERIFY(seen.reports >= 2);
@@ -107,7 +107,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        TForm_mjjx window(notebook.programPath());
+        TForm_mjjx window(notebook.dataFile());
         {
             OpeningProgress opening(std::chrono::milliseconds(0));
             QVERIFY_THROWS_EXCEPTION(std::runtime_error, window.FormCreate([&](qint64 read, qint64 expected) {
