@@ -119,7 +119,7 @@ echo "lintian: no error, no warning that is not overridden"
 # made in that user's XDG_DATA_HOME.
 satisfy "$depends"
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
 dpkg-deb -x "$deb" "$scratch/root"
 mkdir -p "$scratch/home/data"
