@@ -51,8 +51,8 @@ int main(int argc, char** argv)
         new TForm_dl(Form_mjjx->ADOTable_yhb, Form_mjjx.get());
     });
     // Without its data file (or its user) the notebook has nothing to show;
-    // the error box and standard error have said why. A notebook that could
-    // not be made is left behind in no part.
+    // the error box and standard error have said why. Of a notebook that
+    // could not be made, nothing is left behind.
     if (!started)
         return 1;
     return app.exec();
