@@ -149,12 +149,9 @@ void ensureNotebook(const QString& path)
     QElapsedTimer timer;
     timer.start();
 
-    QFile schema(QStringLiteral(MJJX_SCHEMA_PATH));
-    if (!schema.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read the schema " MJJX_SCHEMA_PATH);
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
-    store::createDataFile(partial, QString::fromUtf8(schema.readAll()), store::dataPassword());
+    store::createDataFile(partial);
     fill(partial);
     if (!QFile::rename(partial, path))
         throw std::runtime_error("cannot rename the generated notebook into place");

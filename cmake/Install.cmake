@@ -1,48 +1,57 @@
-# cmake --install <build> --prefix <folder> puts 墨笺锦匣 into <folder>
+# cmake --install <build> [--prefix <folder>] puts 墨笺锦匣 into <folder>
 # (folder names from GNUInstallDirs; <libdir> is usually lib):
 #   <libdir>/mjjx/mjjx.bin                         the program
-#   <libdir>/mjjx/mjjx.dat                         its data file, beside it (never overwritten)
-#   <bindir>/mjjx                                  a link to the program
+#   <bindir>/mjjx                                  a link to it: the command the
+#                                                  launcher entry and a terminal run
 #   <datadir>/applications/<app id>.desktop        the launcher entry
 #   <datadir>/metainfo/<app id>.metainfo.xml       the AppStream metainfo
 #   <datadir>/icons/hicolor/*/apps/mjjx.*          the icon, by its theme name
-#   <docdir>/LICENSE
-# The program finds its data file from its own path, so the two stay
-# together wherever the folder is.
+#   <mandir>/man1/mjjx.1                           the manual page
+#   <docdir>/LICENSE                               unless MJJX_INSTALL_LICENSE is off
+# No notebook: each user's own is made at their first start. A notebook a
+# user keeps beside the installed program (mjjx.dat) is used instead, and no
+# install touches it.
+#
+# Every installed file is staged in the build tree when the build is
+# configured: installing reads nothing of the source tree and writes nothing
+# into the build tree (DESTDIR stages the install in turn).
+
+option(MJJX_INSTALL_LICENSE "Install LICENSE into the documentation folder (a Debian package has its copyright file instead)" ON)
 
 set(MJJX_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/mjjx")
-
-# A data file as delivered, made for installing only: the one beside the
-# program in the build tree may be a notebook in use.
-set(MJJX_DELIVERED_DATA_FILE "${CMAKE_BINARY_DIR}/delivered/mjjx.dat")
-add_custom_command(OUTPUT "${MJJX_DELIVERED_DATA_FILE}"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/delivered"
-  COMMAND "${CMAKE_COMMAND}" -E rm -f "${MJJX_DELIVERED_DATA_FILE}"
-  COMMAND mjjx-mkdata "${CMAKE_SOURCE_DIR}/schema/mjjx.sql" "${MJJX_DELIVERED_DATA_FILE}"
-  DEPENDS mjjx-mkdata "${CMAKE_SOURCE_DIR}/schema/mjjx.sql"
-  COMMENT "Data file to install")
-add_custom_target(delivered_datafile ALL DEPENDS "${MJJX_DELIVERED_DATA_FILE}")
+set(staged "${CMAKE_BINARY_DIR}/install-staged")
 
 install(TARGETS mjjx RUNTIME DESTINATION "${MJJX_PROGRAM_DIR}")
 
+# The program keeps its name and folder behind the link, which the system
+# resolves: the notebook beside it is looked for there.
+foreach(dir BINDIR LIBDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(${dir}_under_prefix "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(${dir}_under_prefix "/prefix/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+file(RELATIVE_PATH link_target "${BINDIR_under_prefix}" "${LIBDIR_under_prefix}/mjjx/mjjx.bin")
+file(MAKE_DIRECTORY "${staged}/bin")
+file(CREATE_LINK "${link_target}" "${staged}/bin/mjjx" SYMBOLIC)
+install(FILES "${staged}/bin/mjjx" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
 set(icon_dir "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
 foreach(size 32 64 128 256)
-  install(FILES "${CMAKE_SOURCE_DIR}/src/windows/icons/mjjx-${size}.png"
-          DESTINATION "${icon_dir}/${size}x${size}/apps" RENAME mjjx.png)
+  configure_file("${CMAKE_SOURCE_DIR}/src/windows/icons/mjjx-${size}.png" "${staged}/icons/${size}/mjjx.png" COPYONLY)
+  install(FILES "${staged}/icons/${size}/mjjx.png" DESTINATION "${icon_dir}/${size}x${size}/apps")
 endforeach()
-install(FILES "${CMAKE_SOURCE_DIR}/src/windows/icons/mjjx.svg" DESTINATION "${icon_dir}/scalable/apps")
-install(FILES "${MJJX_METAINFO_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
-install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+configure_file("${CMAKE_SOURCE_DIR}/src/windows/icons/mjjx.svg" "${staged}/icons/scalable/mjjx.svg" COPYONLY)
+install(FILES "${staged}/icons/scalable/mjjx.svg" DESTINATION "${icon_dir}/scalable/apps")
 
-# The data file, the link and the launcher entry depend on the prefix given
-# at install time.
-install(CODE "
-  set(MJJX_PROGRAM_DIR \"${MJJX_PROGRAM_DIR}\")
-  set(MJJX_BIN_DIR \"${CMAKE_INSTALL_BINDIR}\")
-  set(MJJX_APPLICATIONS_DIR \"${CMAKE_INSTALL_DATADIR}/applications\")
-  set(MJJX_APP_ID \"${MJJX_APP_ID}\")
-  set(MJJX_DELIVERED_DATA_FILE \"${MJJX_DELIVERED_DATA_FILE}\")
-  set(MJJX_DESKTOP_TEMPLATE \"${CMAKE_SOURCE_DIR}/packaging/launcher.desktop.in\")
-  set(MJJX_BUILD_DIR \"${CMAKE_BINARY_DIR}\")
-  include(\"${CMAKE_SOURCE_DIR}/cmake/InstallNotebook.cmake\")
-")
+install(FILES "${MJJX_DESKTOP_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${MJJX_METAINFO_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+configure_file("${CMAKE_SOURCE_DIR}/packaging/mjjx.1.in" "${staged}/man/mjjx.1" @ONLY)
+install(FILES "${staged}/man/mjjx.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+if(MJJX_INSTALL_LICENSE)
+  configure_file("${CMAKE_SOURCE_DIR}/LICENSE" "${staged}/LICENSE" COPYONLY)
+  install(FILES "${staged}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, every package the build, the program and the
 # tests need that this machine does not have yet. Safe to run again.
+# With package names as arguments, installs those that are missing instead.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,9 @@ packages=(
   desktop-file-utils libglib2.0-bin appstream
   fcitx5-frontend-qt6
 )
+if (($#)); then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // 墨笺锦匣: a notebook of short entries in named groups, kept in one encrypted
-// data file beside the program.
+// data file: the one beside the program, or else the user's own.
 
+#include "store/NotebookPlace.h"
 #include "windows/Application.h"
 #include "windows/StartUp.h"
 #include "windows/OpeningProgress.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
         // Shown only when a large notebook takes a while; it goes when the
         // login or the notebook window is on screen, or before an error box.
         OpeningProgress opening;
-        Form_mjjx = std::make_unique<TForm_mjjx>(QCoreApplication::applicationFilePath());
+        Form_mjjx = std::make_unique<TForm_mjjx>(store::notebookFor(QCoreApplication::applicationFilePath()));
         Form_mjjx->FormCreate([&opening](qint64 read, qint64 expected) { opening.report(read, expected); });
         // The login window shows the notebook at once when no password is
         // set, otherwise when the right one is typed; giving up ends the
@@ -50,7 +51,8 @@ int main(int argc, char** argv)
         new TForm_dl(Form_mjjx->ADOTable_yhb, Form_mjjx.get());
     });
     // Without its data file (or its user) the notebook has nothing to show;
-    // the error box and standard error have said why.
+    // the error box and standard error have said why. Of a notebook that
+    // could not be made, nothing is left behind.
     if (!started)
         return 1;
     return app.exec();

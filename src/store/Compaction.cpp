@@ -2,6 +2,7 @@
 
 #include "store/CompactionCheck.h"
 #include "store/DataError.h"
+#include "store/DiskWrites.h"
 #include "store/Sqlite.h"
 #include "store/Transaction.h"
 #include "store/UseMark.h"
@@ -203,12 +204,7 @@ void replaceDataFile(const QString& workFile, const QString& dataFile)
         throw DataError(QStringLiteral("%1：%2").arg(dataFile, systemError()));
     // Makes the new name durable. The data file is replaced already and either
     // file is a whole notebook, so a failure here is not reported.
-    const int folder = ::open(nativePath(QFileInfo(dataFile).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    disk::flushFolder(QFileInfo(dataFile).absolutePath());
 }
 
 // The compaction proper, while this program has the data file to itself.

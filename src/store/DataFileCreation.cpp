@@ -1,6 +1,7 @@
 #include "store/DataFileCreation.h"
 
 #include "store/DataError.h"
+#include "store/DiskWrites.h"
 #include "store/Sqlite.h"
 #include "store/Transaction.h"
 
@@ -9,29 +10,58 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace store {
 
-void createDataFile(const QString& path, const QString& schemaSql, const QString& password)
+namespace {
+
+void fill(const QString& path, const QString& schemaSql, const QString& password)
 {
-    if (QFileInfo::exists(path))
-        throw DataError(QStringLiteral("数据文件已经存在，不会覆盖：%1").arg(path));
-    const QString partial = path + QStringLiteral(".new");
-    QFile::remove(partial);
-    sqlite3* db = sqlite::openKeyed(partial, password, /*create=*/true);
+    sqlite3* db = sqlite::openKeyed(path, password, /*create=*/true);
     try {
         Transaction transaction(db);
         sqlite::exec(db, schemaSql);
         transaction.commit();
     } catch (...) {
         sqlite3_close(db);
-        QFile::remove(partial);
         throw;
     }
     sqlite3_close(db);
-    if (!QFile::rename(partial, path)) {
+}
+
+}  // namespace
+
+void createDataFile(const QString& path, const QString& schemaSql, const QString& password)
+{
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink())
+        throw DataError(QStringLiteral("数据文件已经存在，不会覆盖：%1").arg(path));
+    const QString folder = target.absolutePath();
+
+    // A name of its own, so that two programs making the same notebook at
+    // once never write into one file; mode 600, which the data file keeps.
+    QByteArray partialName = QFile::encodeName(path + QStringLiteral(".new-XXXXXX"));
+    const int fd = ::mkstemp(partialName.data());
+    if (fd < 0)
+        throw DataError(QStringLiteral("无法在文件夹 %1 中建立数据文件：%2").arg(folder, disk::reason()));
+    // The engine's locks belong to the process: closing a second descriptor
+    // of the file while it has the file open would drop them.
+    ::close(fd);
+    const QString partial = QFile::decodeName(partialName);
+    try {
+        fill(partial, schemaSql, password);
+        disk::flushFile(partial);
+        // Never over a file that appeared meanwhile.
+        if (!QFile::rename(partial, path))
+            throw DataError(QStringLiteral("无法写入数据文件：%1").arg(path));
+    } catch (...) {
         QFile::remove(partial);
-        throw DataError(QStringLiteral("无法写入数据文件：%1").arg(path));
+        throw;
     }
+    // The file is whole under its name already; the flush makes the name last.
+    disk::flushFolder(folder);
 }
 
 }  // namespace store

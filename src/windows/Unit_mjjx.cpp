@@ -36,8 +36,8 @@ namespace entryColumn = store::schema::entries;
 namespace groupColumn = store::schema::groups;
 namespace settingColumn = store::schema::settings;
 
-TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_programPath(programPath)
+TForm_mjjx::TForm_mjjx(const QString& dataFile, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_dataFile(dataFile)
 {
     setObjectName(QStringLiteral("Form_mjjx"));
     // The move-to list never offers the group that lists everything.
@@ -173,10 +173,10 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
 // told once, when the window is first shown.
 void TForm_mjjx::connectToDataFile()
 {
-    const QString dataFile = store::dataFilePath(m_programPath);
-    const store::WriteAccess access = writeAccessProbe ? writeAccessProbe(dataFile) : store::writeAccess(dataFile);
+    const store::WriteAccess access =
+        writeAccessProbe ? writeAccessProbe(m_dataFile) : store::writeAccess(m_dataFile);
     ADOConnection_mjjx.setConnectionText(store::connectionTextFor(
-        dataFile, store::dataPassword(), access.writable() ? store::Access::ReadWrite : store::Access::ReadOnly));
+        m_dataFile, store::dataPassword(), access.writable() ? store::Access::ReadWrite : store::Access::ReadOnly));
     ADOConnection_mjjx.connect();
 
     using Kind = store::WriteAccess::Kind;

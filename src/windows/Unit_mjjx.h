@@ -36,8 +36,8 @@ class StayOnTop;
 class TForm_mjjx : public QWidget {
     Q_OBJECT
 public:
-    // The data file is found from the program's own path.
-    explicit TForm_mjjx(const QString& programPath, QWidget* parent = nullptr);
+    // The window works on the notebook in `dataFile`; the start finds it.
+    explicit TForm_mjjx(const QString& dataFile, QWidget* parent = nullptr);
     ~TForm_mjjx() override;
 
     // Data objects.
@@ -177,7 +177,7 @@ private:
     qreal screenDotsPerInch() const;
     void giveEditorTheDialogFont();
 
-    QString m_programPath;
+    QString m_dataFile;
     std::optional<QRect> m_outerToRestore;  // until the window is shown and its frame known
     bool m_groupView = false;
     QString m_readOnlyNotice;

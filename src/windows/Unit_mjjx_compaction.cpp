@@ -40,8 +40,7 @@ void TForm_mjjx::Button_ysClick()
         // again.
         ADOConnection_mjjx.disconnect();
         try {
-            store::compactDataFile(store::dataFilePath(m_programPath), store::workFilePath(m_programPath),
-                                   password, compactionProbe);
+            store::compactDataFile(m_dataFile, store::workFilePath(m_dataFile), password, compactionProbe);
         } catch (const store::DataFileInUse& inUse) {
             refused = inUse.message();
         } catch (...) {

@@ -57,7 +57,7 @@ void fillAndThin(TestNotebook& notebook)
 
 void verifyNoWorkFile(const TestNotebook& notebook)
 {
-    const QString workFile = store::workFilePath(notebook.programPath());
+    const QString workFile = store::workFilePath(notebook.dataFile());
     QVERIFY2(!QFileInfo::exists(workFile), qPrintable(workFile));
     QVERIFY(!QFileInfo::exists(workFile + QStringLiteral("-journal")));
 }

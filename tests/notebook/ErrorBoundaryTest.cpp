@@ -172,7 +172,7 @@ private slots:
         notebook.exec(QStringLiteral("CREATE TRIGGER 拒绝 BEFORE UPDATE ON 初始化 BEGIN SELECT RAISE(ABORT, '%1'); END")
                           .arg(kRefusal));
         const int pastHandlers = Application::errorsPastHandlers();
-        TForm_mjjx window(notebook.programPath());
+        TForm_mjjx window(notebook.dataFile());
         QVERIFY_THROWS_EXCEPTION(store::DataError, window.FormCreate());
         QCOMPARE(testsupport::takeReportedErrors(), QStringList());
         QCOMPARE(Application::errorsPastHandlers(), pastHandlers);

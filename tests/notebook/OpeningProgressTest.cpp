@@ -73,7 +73,7 @@ private slots:
                           .arg(added));
         const int total = notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣")).toInteger();
         {
-            TForm_mjjx window(notebook.programPath());
+            TForm_mjjx window(notebook.dataFile());
             OpeningProgress opening;
             const Seen seen = openWithProgress(window, opening, 150);
             QVERIFY(seen.reports >= 4);
@@ -93,7 +93,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        TForm_mjjx window(notebook.programPath());
+        TForm_mjjx window(notebook.dataFile());
         // Quick is what opens within the delay; a loaded machine running the
         // sanitized build may take longer than the program's 0.4 s to derive
         // the key, so the delay here is one no opening of three rows reaches.
@@ -110,7 +110,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        TForm_mjjx window(notebook.programPath());
+        TForm_mjjx window(notebook.dataFile());
         {
             OpeningProgress opening(std::chrono::milliseconds(0));
             QVERIFY_THROWS_EXCEPTION(std::runtime_error, window.FormCreate([&](qint64 read, qint64 expected) {

@@ -150,7 +150,7 @@ private slots:
         TestNotebook notebook;
         notebook.closeReader();
         QVERIFY(QFile::remove(notebook.dataFile()));
-        TForm_mjjx window(notebook.programPath());
+        TForm_mjjx window(notebook.dataFile());
         try {
             window.FormCreate();
             QFAIL("the window opened without its data file");

@@ -25,7 +25,7 @@ using Kind = store::WriteAccess::Kind;
 // answers the question the program asks the system.
 std::unique_ptr<TForm_mjjx> openWindow(TestNotebook& notebook, Kind kind)
 {
-    auto window = std::make_unique<TForm_mjjx>(notebook.programPath());
+    auto window = std::make_unique<TForm_mjjx>(notebook.dataFile());
     const QString path = kind == Kind::FolderReadOnly ? notebook.folder() : notebook.dataFile();
     window->writeAccessProbe = [kind, path](const QString&) { return store::WriteAccess{kind, path}; };
     window->FormCreate();

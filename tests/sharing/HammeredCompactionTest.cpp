@@ -45,7 +45,7 @@ private slots:
         for (int i = 0; i < kCompactions; ++i) {
             const qsizetype before = confirmed.size();
             QVERIFY2(follow([&] { return confirmed.size() >= before + 20; }), qPrintable(hammer.errors()));
-            store::compactDataFile(notebook.dataFile(), store::workFilePath(notebook.programPath()),
+            store::compactDataFile(notebook.dataFile(), store::workFilePath(notebook.dataFile()),
                                    store::dataPassword());
         }
         const qsizetype before = confirmed.size();

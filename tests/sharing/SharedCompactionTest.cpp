@@ -71,7 +71,7 @@ private slots:
         fillAndThin(notebook);
         QVERIFY(freePages(notebook) > 50);
         auto window = testsupport::openNotebookWindow(notebook);
-        Peer peer({QStringLiteral("window"), notebook.programPath()});
+        Peer peer({QStringLiteral("window"), notebook.dataFile()});
         QCOMPARE(peer.readLine(), QStringLiteral("ready"));
         testsupport::ModalAnswerer answerer;
 
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(answerer.messages().first().caption, QStringLiteral("信息"));
         QCOMPARE(answerer.messages().first().icon, QMessageBox::Information);
         QVERIFY(freePages(notebook) > 50);  // not compacted
-        QVERIFY(!QFileInfo::exists(store::workFilePath(notebook.programPath())));
+        QVERIFY(!QFileInfo::exists(store::workFilePath(notebook.dataFile())));
         // This copy is back on the file and has marked it again.
         QVERIFY(!store::UseMark::exclusive(notebook.dataFile()));
         saveAppended(*window, QStringLiteral("甲"), QStringLiteral(" 压缩被拒后"));

@@ -71,7 +71,7 @@ private slots:
             return notebook.rows(QStringLiteral("SELECT 标题, 内容 FROM 墨笺锦匣")).value(0).join(QLatin1Char('|'));
         };
         auto window = testsupport::openNotebookWindow(notebook);
-        Peer peer({QStringLiteral("window"), notebook.programPath()});
+        Peer peer({QStringLiteral("window"), notebook.dataFile()});
         QCOMPARE(peer.readLine(), QStringLiteral("ready"));
         QCOMPARE(peer.command(QStringLiteral("show 共同")).result, QStringLiteral("原文"));
         QCOMPARE(window->DBMemo_nr->toPlainText(), QStringLiteral("原文"));

@@ -22,7 +22,7 @@ private slots:
     {
         TestNotebook notebook;  // the groups 全部 (0) and 笔记 (1)
         auto window = testsupport::openNotebookWindow(notebook);
-        Peer peer({QStringLiteral("window"), notebook.programPath()});
+        Peer peer({QStringLiteral("window"), notebook.dataFile()});
         QCOMPARE(peer.readLine(), QStringLiteral("ready"));
 
         QStringList ids;

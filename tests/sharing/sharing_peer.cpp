@@ -70,7 +70,7 @@ void say(const QString& line)
 // The notebook window and the commands that drive it.
 class Driver {
 public:
-    explicit Driver(const QString& programPath) : m_window(programPath)
+    explicit Driver(const QString& dataFile) : m_window(dataFile)
     {
         errorbox::setReporter([this](const QString& message) { m_shown << message; });
         QObject::connect(&m_answering, &QTimer::timeout, [this] { answerModalWindow(); });
@@ -175,10 +175,10 @@ private:
     std::function<void(TForm_fz&)> m_inGroupsDialog;
 };
 
-int driveWindow(const QString& programPath)
+int driveWindow(const QString& dataFile)
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    Driver driver(programPath);
+    Driver driver(dataFile);
     say(QStringLiteral("ready"));
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

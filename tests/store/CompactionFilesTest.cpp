@@ -50,7 +50,7 @@ private slots:
         QVERIFY(QFile::rename(notebook.dataFile(), target));
         QVERIFY(QFile::link(target, notebook.dataFile()));
         const qint64 sizeBefore = QFileInfo(target).size();
-        const QString workFile = store::workFilePath(notebook.programPath());
+        const QString workFile = store::workFilePath(notebook.dataFile());
 
         store::compactDataFile(notebook.dataFile(), workFile, store::dataPassword());
 
@@ -72,7 +72,7 @@ private slots:
         TestNotebook notebook;
         fillAndThin(notebook);
         notebook.closeReader();
-        const QString workFile = store::workFilePath(notebook.programPath());
+        const QString workFile = store::workFilePath(notebook.dataFile());
         const QStringList leftovers{workFile, workFile + QStringLiteral("-journal"),
                                     notebook.dataFile() + QStringLiteral("-mj0A1B2C9D3")};
         const QStringList others{notebook.dataFile() + QStringLiteral("-mjnotes"),

@@ -22,7 +22,7 @@ const QStringList kTables = {kEntriesTable, kGroupsTable, kUsersTable, kSettings
 
 QString workFileOf(const TestNotebook& notebook)
 {
-    return store::workFilePath(notebook.programPath());
+    return store::workFilePath(notebook.dataFile());
 }
 
 // Everything the notebook holds, as the file has it: the schema, the user

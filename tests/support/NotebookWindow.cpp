@@ -8,7 +8,7 @@ namespace testsupport {
 
 std::unique_ptr<TForm_mjjx> openNotebookWindow(TestNotebook& notebook)
 {
-    auto window = std::make_unique<TForm_mjjx>(notebook.programPath());
+    auto window = std::make_unique<TForm_mjjx>(notebook.dataFile());
     window->FormCreate();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))

@@ -12,10 +12,9 @@
 
 TestNotebook::TestNotebook()
 {
-    QFile schema(QStringLiteral(MJJX_SCHEMA_PATH));
-    if (!m_dir.isValid() || !schema.open(QIODevice::ReadOnly))
+    if (!m_dir.isValid())
         throw std::runtime_error("cannot prepare a test notebook");
-    store::createDataFile(dataFile(), QString::fromUtf8(schema.readAll()), store::dataPassword());
+    store::createDataFile(dataFile());
 }
 
 TestNotebook::~TestNotebook()

@@ -11,9 +11,9 @@
 
 struct sqlite3;
 
-// A fresh copy of the delivered data file in a folder of its own, beside a
-// (pretend) program file mjjx.bin, and a second connection to it: what a test
-// reads through that connection is what is really in the file.
+// A fresh copy of the delivered data file in a folder of its own, and a second
+// connection to it: what a test reads through that connection is what is
+// really in the file.
 class TestNotebook {
 public:
     TestNotebook();
@@ -22,7 +22,6 @@ public:
     TestNotebook& operator=(const TestNotebook&) = delete;
 
     QString folder() const { return m_dir.path(); }
-    QString programPath() const { return m_dir.filePath(QStringLiteral("mjjx.bin")); }
     QString dataFile() const { return m_dir.filePath(QStringLiteral("mjjx.dat")); }
     QString connectionText() const;
 

@@ -232,7 +232,7 @@ private slots:
         fillSmallNotebook(notebook);
         notebook.setSetting(settingColumn::kWidth, 640);
         notebook.setSetting(settingColumn::kHeight, 480);
-        TForm_mjjx window(notebook.programPath());
+        TForm_mjjx window(notebook.dataFile());
         window.FormCreate();
 
         // What the window looks like at the moment it is first shown.

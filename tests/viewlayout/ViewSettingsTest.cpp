@@ -140,7 +140,7 @@ private slots:
         notebook.setSetting(settingColumn::kStayOnTop, stayOnTop);
         countSettingsPosts(notebook);
 
-        TForm_mjjx window(notebook.programPath());
+        TForm_mjjx window(notebook.dataFile());
         window.FormCreate();
         QCOMPARE(settingsPosts(notebook), posts);
         QCOMPARE(window.CheckBox_hh->isChecked(), wrap);

@@ -1,14 +1,12 @@
-// Writes a new data file of 墨笺锦匣 from the schema script:
-//   mjjx-mkdata [--keep-existing] <schema.sql> <data file>
+// Writes a new data file of 墨笺锦匣 with the delivered content:
+//   mjjx-mkdata [--keep-existing] <data file>
 // With --keep-existing an existing data file is left as it is and the tool
 // succeeds; without it an existing file is an error. It never overwrites one.
 
 #include "store/DataError.h"
-#include "store/DataFile.h"
 #include "store/DataFileCreation.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -19,21 +17,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool keepExisting = args.removeAll(QStringLiteral("--keep-existing")) > 0;
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: mjjx-mkdata [--keep-existing] <schema.sql> <data file>\n");
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: mjjx-mkdata [--keep-existing] <data file>\n");
         return 2;
     }
-    const QString schemaPath = args[0], target = args[1];
+    const QString target = args[0];
     if (keepExisting && QFileInfo::exists(target))
         return 0;
-
-    QFile schema(schemaPath);
-    if (!schema.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "mjjx-mkdata: cannot read %s\n", qPrintable(schemaPath));
-        return 1;
-    }
     try {
-        store::createDataFile(target, QString::fromUtf8(schema.readAll()), store::dataPassword());
+        store::createDataFile(target);
     } catch (const store::DataError& e) {
         std::fprintf(stderr, "mjjx-mkdata: %s\n", e.message().toLocal8Bit().constData());
         return 1;
