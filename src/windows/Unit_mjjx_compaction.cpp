@@ -3,7 +3,6 @@
 // brought back by its creation sequence. While another program has the file
 // open, the file is left alone and the user is told why.
 
-#include "controls/ErrorBoundary.h"
 #include "store/Compaction.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
@@ -56,7 +55,7 @@ void TForm_mjjx::Button_ysClick()
             // could not come back.
             if (!failure)
                 throw;
-            throw store::DataError(boundary::messageOf(failure) + QLatin1Char('\n') + reopening.message());
+            throw store::DataError(store::messageOf(failure) + QLatin1Char('\n') + reopening.message());
         }
     }
     if (failure)
