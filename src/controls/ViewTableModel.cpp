@@ -1,5 +1,6 @@
 #include "controls/ViewTableModel.h"
 
+#include "store/ColumnInfo.h"
 #include "store/TableView.h"
 
 #include <QScopedValueRollback>
@@ -116,7 +117,7 @@ void ViewTableModel::resolveColumns()
 bool ViewTableModel::shows(const QString& field) const
 {
     for (const Column& column : m_columns) {
-        if (column.field.compare(field, Qt::CaseInsensitive) == 0)
+        if (store::sameColumn(column.field, field))
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/CellColumns.h"
+#include "store/ColumnInfo.h"
 #include "store/TextMatch.h"
 #include "store/Value.h"
 
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace store {
-
-struct ColumnInfo {
-    QString name;
-    bool numeric = false;  // declared INTEGER or BOOLEAN: compared as a number
-};
 
 // The filter language of the views:
 //   column = 'value'      column <> 'value'   (a number, for a numeric column)
