@@ -2,7 +2,8 @@
 
 #include "store/CellColumns.h"
 #include "store/ColumnInfo.h"
-#include "store/TextMatch.h"
+#include "store/LikePattern.h"
+#include "store/TextFinder.h"
 #include "store/Value.h"
 
 #include <QString>
