@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/EditBuffer.h"
-#include "store/FileChanges.h"
+#include "store/FileStamp.h"
 #include "store/Filter.h"
 #include "store/RowWriter.h"
 #include "store/SortOrder.h"
