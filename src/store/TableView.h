@@ -38,8 +38,9 @@ enum class ConflictRule {
 
 // A static view of one table: opening reads the whole table; afterwards the
 // view shows those rows together with the changes made through the view
-// itself. Rows changed by a statement or by another view show only after the
-// view is closed and opened again.
+// itself. Rows changed by a statement or by another view show only once the
+// view reads its table again (closed and opened), or, for cells that
+// statements of this connection wrote, once it takes them (takeWrittenCells).
 //
 // The view has a current row and a state. Typing in a bound control or edit()
 // starts an edit of the current row; insert() and append() start a new row.
