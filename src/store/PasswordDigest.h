@@ -15,4 +15,8 @@ QString jiami(const QString& password);
 // of the users view's current row, as the view holds it.
 bool isUsersPassword(const TableView& users, const QString& password);
 
+// Makes `password` the user's: its digest goes into 密码 of the users view's
+// current row, which is posted at once.
+void storePassword(TableView& users, const QString& password);
+
 }  // namespace store
