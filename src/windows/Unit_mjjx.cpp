@@ -11,6 +11,7 @@
 #include "controls/DBMemo.h"
 #include "controls/ErrorBoundary.h"
 #include "store/DataFile.h"
+#include "store/GroupList.h"
 #include "store/Schema.h"
 #include "windows/Application.h"
 #include "windows/ErrorBox.h"
@@ -41,7 +42,7 @@ TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form_mjjx"));
     // The move-to list never offers the group that lists everything.
-    ADOTable_zhdfz.setFilter(QStringLiteral("分组<>'全部'"));
+    ADOTable_zhdfz.setFilter(store::everyGroupButAllEntriesFilter());
     // The settings row remembers a window's own state, and every program
     // writes it as it closes: a program's columns go in over another's, and
     // a close never fails because another program closed first.
