@@ -5,6 +5,7 @@
 #include "store/DataSource.h"
 #include "store/Query.h"
 #include "store/Schema.h"
+#include "store/SettingsRow.h"
 #include "store/TableView.h"
 #include "store/WriteAccess.h"
 #include "windows/FontDialog.h"
@@ -180,6 +181,7 @@ private:
     QString m_programPath;
     std::optional<QRect> m_outerToRestore;  // until the window is shown and its frame known
     bool m_groupView = false;
+    store::SettingsRow m_settings{ADOTable_chshh};
     QString m_readOnlyNotice;
     bool m_readOnlyToldOnce = false;
     StayOnTop* m_stayOnTop;
