@@ -10,6 +10,7 @@
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
 #include "controls/ErrorBoundary.h"
+#include "controls/SearchHighlighter.h"
 #include "store/DataFile.h"
 #include "store/GroupList.h"
 #include "store/Schema.h"
@@ -102,8 +103,6 @@ void TForm_mjjx::connectHandlers()
                       &TForm_mjjx::DBLookupComboBox_zhdfzClick);
     boundary::connect(DBEdit_ssnr, &DBEdit::clicked, this, &TForm_mjjx::DBEdit_ssnrClick);
     boundary::connect(DBEdit_ssnr, &DBEdit::keyDown, this, &TForm_mjjx::DBEdit_ssnrKeyDown);
-    ADOTable_mjjx.setAfterPost([this] { ADOTable_mjjxAfterPost(); });
-    ADOTable_mjjx.setNewRowRule([this] { return newEntryValues(); });
     boundary::connect(Button_ys, &QPushButton::clicked, this, &TForm_mjjx::Button_ysClick);
     boundary::connect(Button_fz, &QPushButton::clicked, this, &TForm_mjjx::Button_fzClick);
     boundary::connect(Button_yh, &QPushButton::clicked, this, &TForm_mjjx::Button_yhClick);
@@ -148,6 +147,18 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     shuaxin();
     DBLookupComboBox_fzClick();
     ADOTable_mjjx.moveBy(m_settings.rowOffset());
+}
+
+// What the entry list reads of this window: the group the selector shows and
+// the text in the search box; when a post has renewed the search marks, the
+// editor shows where their text occurs.
+store::EntryList::Window TForm_mjjx::listWindow()
+{
+    return {
+        [this] { return DBLookupComboBox_fz->text(); },
+        [this] { return DBEdit_ssnr->text(); },
+        [this](const QString& text) { DBMemo_nr->searchHighlighter().setSearchText(text); },
+    };
 }
 
 // A file or a folder that cannot be written is opened for reading only, so
@@ -260,6 +271,9 @@ bool TForm_mjjx::storeOrGiveUpEntryEdit()
     QString why;
     try {
         ADOTable_mjjx.settle();
+        return true;
+    } catch (const store::ListNotRenewed&) {
+        // The entry is stored; only the list of search marks did not follow.
         return true;
     } catch (const store::DataError& error) {
         why = error.message();
