@@ -44,6 +44,11 @@ int main(int argc, char** argv)
     // place as in the program.
     Application app(argc, argv);
     testsupport::recordErrors();
+    // An open drop-down list takes no click until a double-click interval
+    // has passed since it opened; the tests choose with the pointer often,
+    // and wait that interval each time. (The test events carry time stamps
+    // of their own and never make a double click by chance.)
+    QApplication::setDoubleClickInterval(20);
     return testsupport::runTestClasses(argc, argv, [](const std::string& name) {
         const int caught = testsupport::takeErrorsPastHandlers();
         if (caught == 0)
