@@ -17,6 +17,11 @@
 # folder under the prefix.
 set -euo pipefail
 build=$1 cmake=$2 app_id=$3 libdir=$4
+
+# Without the tools that check the install the test skips (77), saying why.
+for tool in xvfb-run xdotool sqlcipher desktop-file-validate gio; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
 work=$(mktemp -d)
 # The programs started below, ended by their ids should a check fail.
 cleanup() {

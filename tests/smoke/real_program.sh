@@ -17,6 +17,11 @@
 # Arguments: the program file, the data-file tool, the schema.
 set -euo pipefail
 program=$1 mkdata=$2 schema=$3
+
+# Without the tools that drive the program the test skips (77), saying why.
+for tool in xvfb-run xdotool sqlcipher; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"
