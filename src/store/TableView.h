@@ -150,7 +150,10 @@ public:
     // progress bar while a large notebook opens; none by default.
     void setReadProgress(ReadProgress progress) { m_readProgress = std::move(progress); }
 
-    // Runs after every successful post.
+    // Runs after every successful post, once the row is stored and the view
+    // is back in browse state (the search marks follow a post this way, see
+    // EntryList). An error it throws goes on to the caller of post(); the
+    // row stays stored.
     void setAfterPost(std::function<void()> handler) { m_afterPost = std::move(handler); }
 
     // Decides about every new row, however it starts: insert(), append(), or
