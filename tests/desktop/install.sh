@@ -99,13 +99,24 @@ echo "a second install kept the changed data file"
 
 # 4. Started as the desktop starts it, and from a terminal through the link.
 export prefix program data entry wmclass work
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -euo pipefail -c '
+# The search for a free display starts at a number of its own, so that suites
+# running side by side do not start on the same display at the same moment.
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash -euo pipefail -c '
   unset QT_QPA_PLATFORM
   fail() { echo "FAIL: $*" >&2; exit 1; }
   # The process that shows a window of the class the launcher entry names.
+  # A slow start shows the opening window (320 pixels wide) first and takes
+  # it away again: the notebook window is the wider one.
   started() {
-    local window pid
-    window=$(timeout 60 xdotool search --sync --onlyvisible --class "^$wmclass\$" | head -n 1)
+    local window= pid= candidate geometry
+    for _ in $(seq 600); do
+      for candidate in $(xdotool search --onlyvisible --class "^$wmclass\$" 2>/dev/null); do
+        geometry=$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null) || continue
+        eval "$geometry"
+        if (( WIDTH > 320 )); then window=$candidate; break 2; fi
+      done
+      sleep 0.1
+    done
     [[ -n $window ]] || fail "no window of class $wmclass after $1"
     pid=$(xdotool getwindowpid "$window")
     echo "$pid" >>"$work/pids"
