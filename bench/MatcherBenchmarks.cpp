@@ -4,7 +4,8 @@
 #include "SummaryTable.h"
 #include "Timing.h"
 
-#include "store/TextMatch.h"
+#include "store/LikePattern.h"
+#include "store/TextFinder.h"
 
 #include <QString>
 

@@ -8,11 +8,11 @@
 #include "Timing.h"
 
 #include "store/EntrySearch.h"
-#include "store/Query.h"
 #include "store/Schema.h"
 #include "store/TableView.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +40,7 @@ constexpr Word kChinese{"chinese", kChineseWord, kChineseWord};
 constexpr Word kWords[] = {kLatin, kChinese};
 
 // The window's own filter texts and statements.
-using store::entrysearch::containsFilter;
 using store::entrysearch::markFilter;
-using store::entrysearch::titleOrTextContainsFilter;
 
 QString groupFilter()
 {
@@ -52,25 +50,10 @@ QString groupFilter()
 // As the window marks: the marks written, and taken into the view.
 void markMatches(store::TableView& view, const QString& text)
 {
-    store::Query query;
-    store::entrysearch::markMatches(query, view, kGroup, text);
+    store::entrysearch::markMatches(view, kGroup, text);
 }
 
-// What follows a post while the mark filter is in force: the marks renewed,
-// the sort kept, the same row number current again.
-void renewMarks(store::TableView& view, const QString& text)
-{
-    if (view.filter() != markFilter())
-        return;
-    const int offset = view.rowNumber() - 1;
-    const QString sort = view.sort();
-    markMatches(view, text);
-    view.setSort(sort);
-    view.first();
-    view.moveBy(offset);
-}
-
-enum class Field { Title, Text, Both };
+using Field = store::entrysearch::Field;
 
 struct SearchKind {
     const char* name;
@@ -88,12 +71,8 @@ constexpr SearchKind kKinds[] = {
 
 QString filterFor(const SearchKind& kind, const Word& typed)
 {
-    const QString word = QString::fromUtf8(typed.typed);
-    if (kind.field == Field::Both)
-        return titleOrTextContainsFilter(word);
-    const QString field = kind.field == Field::Title ? entries::kTitle : entries::kText;
-    return kind.inGroup ? groupFilter() + QStringLiteral(" and ") + containsFilter(field, word)
-                        : containsFilter(field, word);
+    return store::entrysearch::searchFilter(kind.inGroup ? std::optional<qint64>(kGroup) : std::nullopt, kind.field,
+                                            QString::fromUtf8(typed.typed));
 }
 
 // Each entry's group, title and text, where the session's view holds them:
@@ -197,7 +176,9 @@ void postUnderMarks(benchmark::State& state, Session* session)
     }
     const QString& column = entries::kText;
     const QString original = view.asText(column);
-    view.setAfterPost([&] { renewMarks(view, QString::fromUtf8(kLatin.typed)); });
+    // What follows a post while the mark filter is in force: the marks
+    // renewed, the sort kept, the same row number current again.
+    view.setAfterPost([&] { store::entrysearch::renewMarks(view, kGroup, QString::fromUtf8(kLatin.typed)); });
     bool changed = false;
     for (auto _ : state) {
         changed = !changed;

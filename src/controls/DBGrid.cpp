@@ -228,7 +228,7 @@ void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
 void DBGrid::commitData(QWidget* editor)
 {
     QTableView::commitData(editor);
-    boundary::run([this] { m_delegate->raiseFailure(); });
+    boundary::run([this] { m_model->raiseWriteFailure(); });
 }
 
 void DBGrid::writeEditor()
@@ -236,7 +236,7 @@ void DBGrid::writeEditor()
     if (!m_delegate->isPending())
         return;
     QTableView::commitData(m_delegate->editor());
-    m_delegate->raiseFailure();
+    m_model->raiseWriteFailure();
 }
 
 // The rows change under the editor after the view has settled: whatever it

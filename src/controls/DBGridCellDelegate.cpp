@@ -2,8 +2,6 @@
 
 #include "controls/DBGridCellEditor.h"
 
-#include <utility>
-
 DBGridCellDelegate::DBGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
 }
@@ -44,20 +42,10 @@ void DBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line || editor != m_editor || !m_pending)
         return;
-    // The table view calls this amid its own bookkeeping, which an error
-    // passing through would leave half done: the error waits for the grid.
-    try {
-        if (model->setData(index, line->text(), Qt::EditRole))
-            m_pending = false;
-    } catch (...) {
-        m_failure = std::current_exception();
-    }
-}
-
-void DBGridCellDelegate::raiseFailure()
-{
-    if (m_failure)
-        std::rethrow_exception(std::exchange(m_failure, nullptr));
+    // A write the row refuses leaves the text pending; the model holds the
+    // error for the grid.
+    if (model->setData(index, line->text(), Qt::EditRole))
+        m_pending = false;
 }
 
 void DBGridCellDelegate::dropPending(const QModelIndex& index)

@@ -3,8 +3,6 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-#include <exception>
-
 class QLineEdit;
 
 // The grid's cell editor: a line edit that knows whether the user typed in
@@ -20,9 +18,6 @@ public:
     bool isPending() const { return m_editor && m_pending; }
     // Forgets what was typed and shows the cell's value again.
     void dropPending(const QModelIndex& index);
-    // Raises the error that ended the last write of the editor's text into
-    // the row, if one did, and forgets it.
-    void raiseFailure();
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -39,5 +34,4 @@ private:
     // The view hands the delegate out as const; the editor's state is ours.
     mutable QPointer<QLineEdit> m_editor;
     mutable bool m_pending = false;
-    mutable std::exception_ptr m_failure;
 };

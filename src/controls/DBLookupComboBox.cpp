@@ -3,6 +3,7 @@
 #include "controls/DropDownWidth.h"
 #include "controls/ErrorBoundary.h"
 #include "controls/OnFailure.h"
+#include "store/ColumnInfo.h"
 #include "store/TableView.h"
 
 #include <QAbstractItemView>
@@ -102,7 +103,7 @@ void DBLookupComboBox::boundChanged(ViewEvent event, const QString& column)
 {
     if (event == ViewEvent::State)
         return;
-    if (event == ViewEvent::Record && !column.isEmpty() && column.compare(m_dataField, Qt::CaseInsensitive) != 0)
+    if (event == ViewEvent::Record && !column.isEmpty() && !store::sameColumn(column, m_dataField))
         return;  // another column of the row
     if (m_selecting)
         return;  // the selection follows the value itself once it is written

@@ -1,8 +1,10 @@
 #include "controls/ErrorBoundary.h"
 
-#include <new>
+#include "store/DataError.h"
 
 #include <QtGlobal>
+
+#include <cstdio>
 
 namespace boundary {
 
@@ -29,18 +31,14 @@ void setReporter(std::function<void(const QString&)> replacement)
     reporter() = std::move(replacement);
 }
 
-QString messageOf(const std::exception_ptr& failure)
+void reportFailure(const std::exception_ptr& failure) noexcept
 {
     try {
-        std::rethrow_exception(failure);
-    } catch (const store::DataError& error) {
-        return error.message();
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("内存不足");
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
+        report(store::messageOf(failure));
     } catch (...) {
-        return QStringLiteral("未知错误");
+        // The box itself failed (no memory left for it): standard error is
+        // the last word, as at start.
+        std::fputs("墨笺锦匣: 出错了，但无法显示错误信息\n", stderr);
     }
 }
 

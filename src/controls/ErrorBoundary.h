@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/DataError.h"
-
 #include <QObject>
 #include <QString>
 
@@ -21,22 +19,21 @@ namespace boundary {
 void report(const QString& message);
 // Replaces the reporter; until one is installed a message goes to the log.
 void setReporter(std::function<void(const QString&)> reporter);
-// What a caught failure says to the user: the data layer's message, the
-// text of any other exception, a word for running out of memory or for a
-// throw of something that is no exception.
-QString messageOf(const std::exception_ptr& failure);
+// Reports what a caught failure says to the user (store::messageOf). Should
+// even that fail (no memory left for the box), a line goes to the log.
+void reportFailure(const std::exception_ptr& failure) noexcept;
 
 // Runs `work`; false when an error ended it (the error has been reported).
+// Whatever is thrown ends here: an error of the data layer, running out of
+// memory, any other exception, a throw of something that is no exception.
 template <typename Work>
 bool run(Work&& work) noexcept
 {
     try {
         std::forward<Work>(work)();
         return true;
-    } catch (const store::DataError& error) {
-        report(error.message());
-    } catch (const std::exception& error) {
-        report(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        reportFailure(std::current_exception());
     }
     return false;
 }

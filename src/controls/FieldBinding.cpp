@@ -1,6 +1,7 @@
 #include "controls/FieldBinding.h"
 
 #include "controls/OnFailure.h"
+#include "store/ColumnInfo.h"
 #include "store/TableView.h"
 
 #include <QScopedValueRollback>
@@ -68,7 +69,7 @@ void FieldBinding::updateRecord()
 void FieldBinding::viewChanged(store::ViewEvent event, const QString& column)
 {
     using store::ViewEvent;
-    if (event == ViewEvent::Record && !column.isEmpty() && column.compare(m_field, Qt::CaseInsensitive) != 0)
+    if (event == ViewEvent::Record && !column.isEmpty() && !store::sameColumn(column, m_field))
         return;  // another column of the row
     // Whatever was typed belongs to the row being edited; once the view is
     // no longer editing it (posted, dropped, moved, closed), it is gone.

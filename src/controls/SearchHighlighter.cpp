@@ -1,5 +1,7 @@
 #include "controls/SearchHighlighter.h"
 
+#include "controls/ErrorBoundary.h"
+
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -33,7 +35,15 @@ QTextCursor cursorOver(QTextDocument* document, const TextRange& range)
 
 SearchHighlighter::SearchHighlighter(QPlainTextEdit* editor) : QObject(editor), m_editor(editor)
 {
-    connect(editor->document(), &QTextDocument::contentsChange, this, &SearchHighlighter::followEdit);
+    connect(editor->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        // A search that fails here (no memory left for it) leaves no
+        // occurrences pointing into the changed text: the next change looks
+        // through the whole text again.
+        if (!boundary::run([&] { followEdit(position, removed, added); })) {
+            m_occurrences.clear();
+            m_scannedLength = -1;
+        }
+    });
     // The occurrences on screen are handed over just before each paint, when
     // the editor's layout is up to date: after a scroll, a resize, a change
     // of the text or of the wrapping.

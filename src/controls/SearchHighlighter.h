@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/TextOccurrences.h"
-#include "store/TextMatch.h"
+#include "store/TextFinder.h"
 
 #include <QObject>
 #include <QString>
@@ -59,5 +59,7 @@ private:
     QString m_text;
     std::optional<store::TextFinder> m_finder;
     std::vector<TextRange> m_occurrences;
-    int m_scannedLength = 0;  // the text's length when the occurrences were last brought up to date
+    // The text's length when the occurrences were last brought up to date; -1
+    // after a failed search, so that the next change looks through it all.
+    int m_scannedLength = 0;
 };

@@ -1,6 +1,6 @@
 #include "controls/TextOccurrences.h"
 
-#include "store/TextMatch.h"
+#include "store/TextFinder.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,11 @@
 #include "controls/ViewTableModel.h"
 
+#include "store/ColumnInfo.h"
 #include "store/TableView.h"
 
 #include <QScopedValueRollback>
+
+#include <utility>
 
 ViewTableModel::ViewTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
@@ -114,7 +117,7 @@ void ViewTableModel::resolveColumns()
 bool ViewTableModel::shows(const QString& field) const
 {
     for (const Column& column : m_columns) {
-        if (column.field.compare(field, Qt::CaseInsensitive) == 0)
+        if (store::sameColumn(column.field, field))
             return true;
     }
     return false;
@@ -226,7 +229,7 @@ Qt::ItemFlags ViewTableModel::flags(const QModelIndex& index) const
     return flags;
 }
 
-bool ViewTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool ViewTableModel::setData(const QModelIndex& index, const QVariant& value, int role) noexcept
 {
     store::TableView* view = openView();
     if (role != Qt::EditRole || !view || !index.isValid() || m_columnIndexes.value(index.column(), -1) < 0)
@@ -234,7 +237,18 @@ bool ViewTableModel::setData(const QModelIndex& index, const QVariant& value, in
     // Only the current row is ever edited; the grid keeps its editor there.
     if (index.row() != view->displayCurrentRow())
         return false;
-    view->edit();
-    view->setValue(m_columns[index.column()].field, store::Value(value.toString()));
-    return true;
+    try {
+        view->edit();
+        view->setValue(m_columns[index.column()].field, store::Value(value.toString()));
+        return true;
+    } catch (...) {
+        m_writeFailure = std::current_exception();
+        return false;
+    }
+}
+
+void ViewTableModel::raiseWriteFailure()
+{
+    if (m_writeFailure)
+        std::rethrow_exception(std::exchange(m_writeFailure, nullptr));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "store/FileStamp.h"
 #include "store/UseMark.h"
-#include "store/FileChanges.h"
+#include "store/WriteCounter.h"
 
 #include <QString>
 

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QString>
+
+#include <exception>
 #include <stdexcept>
 
 namespace store {
 
 // An error of the data layer: a file that cannot be opened, a rejected post or
 // statement, a column that does not exist, a malformed filter. It carries a
-// message for the user, in the language of the interface. Nothing in the data
-// layer catches it; the application shows it in its standard error box.
+// message for the user, in the language of the interface. The data layer
+// catches it only to put back what a failed write changed (a rollback, a view
+// read again) and then passes it on; it ends at the handler that started the
+// operation, which shows it in the application's error box.
 class DataError : public std::runtime_error {
 public:
     explicit DataError(const QString& message);
@@ -17,5 +21,10 @@ public:
 private:
     QString m_message;
 };
+
+// What a caught failure says to the user: the data layer's message, a word
+// for running out of memory, the text of any other exception, or a word for
+// a throw of something that is no exception.
+QString messageOf(const std::exception_ptr& failure);
 
 }  // namespace store

@@ -18,9 +18,23 @@ QString groupFilter(qint64 group)
     return column::kGroup + QStringLiteral("='%1'").arg(group);
 }
 
-QString containsFilter(const QString& field, const QString& text)
+QStringList fieldNames()
 {
-    return field + QStringLiteral(" like %") + likeLiteral(text) + QLatin1Char('%');
+    return {column::kTitle, column::kText, QStringLiteral("综合")};
+}
+
+Field fieldNamed(const QString& name)
+{
+    if (name == column::kTitle)
+        return Field::Title;
+    if (name == column::kText)
+        return Field::Text;
+    return Field::Both;
+}
+
+QString containsFilter(const QString& column, const QString& text)
+{
+    return column + QStringLiteral(" like %") + likeLiteral(text) + QLatin1Char('%');
 }
 
 QString titleOrTextContainsFilter(const QString& text)
@@ -31,6 +45,19 @@ QString titleOrTextContainsFilter(const QString& text)
 QString markFilter()
 {
     return column::kMark + QStringLiteral("=true");
+}
+
+QString searchFilter(std::optional<qint64> group, Field field, const QString& text)
+{
+    const QString searched = field == Field::Title ? column::kTitle : column::kText;
+    if (group) {
+        if (field == Field::Both)
+            return markFilter();
+        return groupFilter(*group) + QStringLiteral(" and ") + containsFilter(searched, text);
+    }
+    if (field == Field::Both)
+        return titleOrTextContainsFilter(text);
+    return containsFilter(searched, text);
 }
 
 namespace {
@@ -50,7 +77,7 @@ std::vector<std::pair<qint64, Value>> markedRows(Connection& connection)
 
 }  // namespace
 
-void markMatches(Query& query, TableView& entries, qint64 group, const QString& text)
+void markMatches(TableView& entries, qint64 group, const QString& text)
 {
     Connection* connection = entries.connection();
     if (!connection)
@@ -58,6 +85,7 @@ void markMatches(Query& query, TableView& entries, qint64 group, const QString& 
     entries.settle();
     const QString table = sqlite::quoted(schema::kEntriesTable);
     const QString mark = sqlite::quoted(column::kMark);
+    Query query;
     query.setConnection(connection);
     // The marks cleared and the marks set, in this order: what the view has
     // to change of what it holds.
@@ -89,6 +117,17 @@ void markMatches(Query& query, TableView& entries, qint64 group, const QString& 
     // The view is static: it shows the statements' marks once it takes them,
     // or once it has read the table again when the file changed otherwise.
     entries.takeWrittenCells(before, after, column::kMark, written);
+}
+
+void renewMarks(TableView& entries, qint64 group, const QString& text)
+{
+    if (entries.filter() != markFilter())
+        return;
+    const int offset = entries.rowNumber() - 1;
+    // Taking the marks keeps the view's sort; the row number is brought back.
+    markMatches(entries, group, text);
+    entries.first();
+    entries.moveBy(offset);
 }
 
 }  // namespace store::entrysearch

@@ -167,16 +167,10 @@ Filter Filter::parse(const QString& text)
 void Filter::resolve(const std::vector<ColumnInfo>& columns)
 {
     for (Condition& c : m_conditions) {
-        c.index = -1;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i].name.compare(c.column, Qt::CaseInsensitive) == 0) {
-                c.index = int(i);
-                c.numeric = columns[i].numeric;
-                break;
-            }
-        }
+        c.index = findColumn(columns, c.column);
         if (c.index < 0)
             throw DataError(QStringLiteral("筛选条件里的字段“%1”不存在").arg(c.column));
+        c.numeric = columns[std::size_t(c.index)].numeric;
         if ((c.op == Op::Equal || c.op == Op::NotEqual) && c.numeric) {
             bool ok = false;
             c.number = c.literal.trimmed().toLongLong(&ok);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "store/CellColumns.h"
-#include "store/TextMatch.h"
+#include "store/ColumnInfo.h"
+#include "store/LikePattern.h"
+#include "store/TextFinder.h"
 #include "store/Value.h"
 
 #include <QString>
@@ -11,11 +13,6 @@
 #include <vector>
 
 namespace store {
-
-struct ColumnInfo {
-    QString name;
-    bool numeric = false;  // declared INTEGER or BOOLEAN: compared as a number
-};
 
 // The filter language of the views:
 //   column = 'value'      column <> 'value'   (a number, for a numeric column)

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// How the matcher (store/TextMatch.h) reads UTF-8 bytes and folds case; one
+// How the matcher (TextFinder, LikePattern) reads UTF-8 bytes and folds case; one
 // reading for the finder and the like patterns, so that they agree.
 namespace store::utf8 {
 

@@ -14,6 +14,18 @@ namespace store {
 // The columns of a group.
 namespace column = schema::groups;
 
+bool listsEveryEntry(const QString& groupName)
+{
+    return groupName == kAllEntriesGroup;
+}
+
+QString everyGroupButAllEntriesFilter()
+{
+    QString name = kAllEntriesGroup;
+    name.replace(QLatin1Char('\''), QLatin1String("''"));
+    return column::kName + QStringLiteral("<>'") + name + QLatin1Char('\'');
+}
+
 std::optional<int> nextFreeGroupId(const std::vector<qint64>& ids)
 {
     std::array<bool, kLastGroupId - kFirstGroupId + 1> used{};
@@ -55,19 +67,21 @@ std::optional<int> addGroup(TableView& groups, const QString& name)
     return id;
 }
 
-void handOutFreeIds(TableView& groups, const QString& allInUse)
+GroupListEditing::GroupListEditing(TableView& groups) : m_groups(groups)
 {
-    groups.setBeforeNewRowWrite([&groups, allInUse] {
+    groups.setBeforeNewRowWrite([&groups] {
         const std::optional<int> id = nextFreeGroupId(*groups.connection());
         if (!id)
-            throw DataError(allInUse);
+            throw DataError(kAllGroupIdsInUse);
         groups.setValue(column::kId, *id);
     });
+    groups.setDeleteRule([&groups] { return !listsEveryEntry(groups.asText(column::kName)); });
 }
 
-void stopHandingOutIds(TableView& groups)
+GroupListEditing::~GroupListEditing()
 {
-    groups.setBeforeNewRowWrite({});
+    m_groups.setBeforeNewRowWrite({});
+    m_groups.setDeleteRule({});
 }
 
 void swapGroupWithRowAbove(TableView& groups, int lowerRow)

@@ -10,13 +10,25 @@ namespace store {
 class Connection;
 class TableView;
 
-// The writes of the group list that touch the file beyond one row. The list's
-// order is the stored order of the groups' rows; a group is known to its
-// entries by its id.
+// The rules of the group list, and its writes that touch the file beyond one
+// row. The list's order is the stored order of the groups' rows; a group is
+// known to its entries by its id.
+
+// The group that lists every entry is the group row named 全部: it is known
+// by its name alone, never by its id. No entry is added to it, the move-to
+// list leaves it out, and it is never deleted.
+inline const QString kAllEntriesGroup = QStringLiteral("全部");
+bool listsEveryEntry(const QString& groupName);
+// The filter of a groups view that lists every group but that one.
+QString everyGroupButAllEntriesFilter();
+
+// The name of a new group, until the user renames it.
+inline const QString kNewGroupName = QStringLiteral("分组");
 
 // The ids handed out to new groups.
 constexpr int kFirstGroupId = 0;
 constexpr int kLastGroupId = 255;
+inline const QString kAllGroupIdsInUse = QStringLiteral("分组编号0到255都已用完,不能再增加分组!");
 
 // The smallest id from 0 to 255 that is none of `ids`; ids outside that range
 // are ignored. None when all 256 are in use.
@@ -31,13 +43,22 @@ std::optional<int> nextFreeGroupId(Connection& connection);
 // when all 256 ids are in use. A change pending in the view is stored first.
 std::optional<int> addGroup(TableView& groups, const QString& name);
 
-// From now on every new row of the groups view, however it is made (the
-// grid's Insert key, moving past the last row), is stored with the next free
-// id, taken from the file in the transaction that writes the row, like
-// addGroup's. When all 256 ids are in use the write fails with `allInUse`.
-// Ends with stopHandingOutIds.
-void handOutFreeIds(TableView& groups, const QString& allInUse);
-void stopHandingOutIds(TableView& groups);
+// The rules the groups view follows while the groups dialog edits it, for as
+// long as this lives: every new row, however it is made (the grid's Insert
+// key, moving past the last row), is stored with the next free id, taken
+// from the file in the transaction that writes the row, like addGroup's (when
+// all 256 ids are in use the write fails with kAllGroupIdsInUse); and the
+// group that lists every entry is never deleted, however the delete comes.
+class GroupListEditing {
+public:
+    explicit GroupListEditing(TableView& groups);
+    ~GroupListEditing();
+    GroupListEditing(const GroupListEditing&) = delete;
+    GroupListEditing& operator=(const GroupListEditing&) = delete;
+
+private:
+    TableView& m_groups;
+};
 
 // Swaps the whole contents (id and name) of the group at `lowerRow` of the
 // groups view and the one above it, so that each group keeps its id and so

@@ -1,4 +1,4 @@
-#include "store/TextMatch.h"
+#include "store/LikePattern.h"
 
 #include "store/FoldedUtf8.h"
 

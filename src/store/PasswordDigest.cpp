@@ -32,4 +32,11 @@ bool isUsersPassword(const TableView& users, const QString& password)
     return jiami(password) == users.asText(schema::users::kPassword);
 }
 
+void storePassword(TableView& users, const QString& password)
+{
+    users.edit();
+    users.setValue(schema::users::kPassword, jiami(password));
+    users.post();
+}
+
 }  // namespace store

@@ -12,7 +12,11 @@ class TableView;
 QString jiami(const QString& password);
 
 // Whether `password` is the user's: its digest equals, as text, the 密码 value
-// of the users view's current row, read afresh.
+// of the users view's current row, as the view holds it.
 bool isUsersPassword(const TableView& users, const QString& password);
+
+// Makes `password` the user's: its digest goes into 密码 of the users view's
+// current row, which is posted at once.
+void storePassword(TableView& users, const QString& password);
 
 }  // namespace store

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "store/ColumnInfo.h"
 #include "store/DataError.h"
 #include "store/EditBuffer.h"
-#include "store/Filter.h"
 
 #include <QString>
 

@@ -26,17 +26,10 @@ SortOrder SortOrder::parse(const QString& text)
 
 void SortOrder::resolve(const std::vector<ColumnInfo>& columns)
 {
-    m_index = -1;
-    if (isEmpty())
-        return;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].name.compare(m_column, Qt::CaseInsensitive) == 0) {
-            m_index = int(i);
-            m_numeric = columns[i].numeric;
-            return;
-        }
-    }
     // A column the table lacks orders nothing either.
+    m_index = isEmpty() ? -1 : findColumn(columns, m_column);
+    if (m_index >= 0)
+        m_numeric = columns[std::size_t(m_index)].numeric;
 }
 
 void SortOrder::apply(std::vector<int>& rows, const CellColumns& columns) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/CellColumns.h"
-#include "store/Filter.h"
+#include "store/ColumnInfo.h"
 #include "store/Value.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "store/Sqlite.h"
 
 #include "store/DataError.h"
-#include "store/TextMatch.h"
+#include "store/LikePattern.h"
 #include "store/TextPool.h"
 
 #include <QFileInfo>

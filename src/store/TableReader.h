@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Filter.h"
+#include "store/ColumnInfo.h"
 #include "store/Value.h"
 
 #include <QString>

@@ -230,10 +230,9 @@ bool TableView::locate(const QString& column, const Value& wanted)
 int TableView::columnIndex(const QString& column) const
 {
     requireOpen();
-    for (int c = 0; c < int(m_columns.size()); ++c) {
-        if (m_columns[std::size_t(c)].name.compare(column, Qt::CaseInsensitive) == 0)
-            return c;
-    }
+    const int c = findColumn(m_columns, column);
+    if (c >= 0)
+        return c;
     throw DataError(QStringLiteral("数据表“%1”里没有字段“%2”").arg(m_table, column));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/EditBuffer.h"
-#include "store/FileChanges.h"
+#include "store/FileStamp.h"
 #include "store/Filter.h"
 #include "store/RowWriter.h"
 #include "store/SortOrder.h"
@@ -38,8 +38,9 @@ enum class ConflictRule {
 
 // A static view of one table: opening reads the whole table; afterwards the
 // view shows those rows together with the changes made through the view
-// itself. Rows changed by a statement or by another view show only after the
-// view is closed and opened again.
+// itself. Rows changed by a statement or by another view show only once the
+// view reads its table again (closed and opened), or, for cells that
+// statements of this connection wrote, once it takes them (takeWrittenCells).
 //
 // The view has a current row and a state. Typing in a bound control or edit()
 // starts an edit of the current row; insert() and append() start a new row.
@@ -149,7 +150,10 @@ public:
     // progress bar while a large notebook opens; none by default.
     void setReadProgress(ReadProgress progress) { m_readProgress = std::move(progress); }
 
-    // Runs after every successful post.
+    // Runs after every successful post, once the row is stored and the view
+    // is back in browse state (the search marks follow a post this way, see
+    // EntryList). An error it throws goes on to the caller of post(); the
+    // row stays stored.
     void setAfterPost(std::function<void()> handler) { m_afterPost = std::move(handler); }
 
     // Decides about every new row, however it starts: insert(), append(), or

@@ -1,6 +1,7 @@
 #include "windows/StartUp.h"
 
 #include "controls/ErrorBoundary.h"
+#include "store/DataError.h"
 #include "windows/Application.h"
 
 #include <QString>
@@ -39,7 +40,7 @@ bool run(const std::function<void()>& start) noexcept
     // the last word rather than a crash.
     QString message = QStringLiteral("启动失败");
     try {
-        message = boundary::messageOf(failure);
+        message = store::messageOf(failure);
         writeLine(message);
     } catch (...) {
         std::fputs("墨笺锦匣: 启动失败\n", stderr);

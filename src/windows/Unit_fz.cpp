@@ -14,15 +14,11 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include <array>
 #include <optional>
 
 namespace {
 
 const QString& kName = store::schema::groups::kName;
-const QString kAllEntries = QStringLiteral("全部");
-const QString kNewGroupName = QStringLiteral("分组");
-const QString kAllIdsInUse = QStringLiteral("分组编号0到255都已用完,不能再增加分组!");
 
 }  // namespace
 
@@ -76,19 +72,11 @@ TForm_fz::TForm_fz(store::DataSource& groups, store::TableView& moveToGroups, QW
     // last row) makes a group with the next free id, as 增加 does; every way
     // of deleting one (Ctrl+Delete too) spares the group that lists all
     // entries, as 删除 does.
-    if (store::TableView* view = m_groups.view()) {
-        store::handOutFreeIds(*view, kAllIdsInUse);
-        view->setDeleteRule([view] { return view->asText(kName) != kAllEntries; });
-    }
+    if (store::TableView* view = m_groups.view())
+        m_editing.emplace(*view);
 }
 
-TForm_fz::~TForm_fz()
-{
-    if (store::TableView* view = m_groups.view()) {
-        store::stopHandingOutIds(*view);
-        view->setDeleteRule({});
-    }
-}
+TForm_fz::~TForm_fz() = default;
 
 store::TableView& TForm_fz::groups() const
 {
@@ -123,9 +111,9 @@ void TForm_fz::Button_zjClick()
     groups().settle();
     // The id is taken again inside the write: another program may have added
     // a group in between.
-    const std::optional<int> id = num() ? store::addGroup(groups(), kNewGroupName) : std::nullopt;
+    const std::optional<int> id = num() ? store::addGroup(groups(), store::kNewGroupName) : std::nullopt;
     if (!id) {
-        infoMessage(this, kAllIdsInUse);
+        infoMessage(this, store::kAllGroupIdsInUse);
         return;
     }
     m_nextFreeId = *id;
@@ -134,7 +122,7 @@ void TForm_fz::Button_zjClick()
 void TForm_fz::Button_shchClick()
 {
     store::TableView& view = groups();
-    // The all-entries group is known by its name alone (the delete rule).
+    // The group that lists all entries is spared (the list's editing rules).
     if (view.rowCount() == 0 || !view.mayRemove())
         return;
     view.remove();

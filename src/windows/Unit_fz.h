@@ -1,8 +1,11 @@
 #pragma once
 
 #include "controls/CallbackLink.h"
+#include "store/GroupList.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QAction;
 class QPushButton;
@@ -71,5 +74,6 @@ private:
     store::DataSource& m_groups;
     store::TableView& m_moveToGroups;
     CallbackLink m_stateLink;  // the post action follows the state of the groups view
+    std::optional<store::GroupListEditing> m_editing;
     int m_nextFreeId = 0;
 };

@@ -10,7 +10,9 @@
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
 #include "controls/ErrorBoundary.h"
+#include "controls/SearchHighlighter.h"
 #include "store/DataFile.h"
+#include "store/GroupList.h"
 #include "store/Schema.h"
 #include "windows/Application.h"
 #include "windows/ErrorBox.h"
@@ -29,9 +31,6 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
-#include <algorithm>
-#include <limits>
-
 namespace entryColumn = store::schema::entries;
 namespace groupColumn = store::schema::groups;
 namespace settingColumn = store::schema::settings;
@@ -41,11 +40,7 @@ TForm_mjjx::TForm_mjjx(const QString& dataFile, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form_mjjx"));
     // The move-to list never offers the group that lists everything.
-    ADOTable_zhdfz.setFilter(QStringLiteral("分组<>'全部'"));
-    // The settings row remembers a window's own state, and every program
-    // writes it as it closes: a program's columns go in over another's, and
-    // a close never fails because another program closed first.
-    ADOTable_chshh.setConflictRule(store::ConflictRule::LastWriterWins);
+    ADOTable_zhdfz.setFilter(store::everyGroupButAllEntriesFilter());
     createControls();
     m_flatStyle = new FlatStyle(this);
     m_flatStyle->applyToControlsOf(this);
@@ -108,8 +103,6 @@ void TForm_mjjx::connectHandlers()
                       &TForm_mjjx::DBLookupComboBox_zhdfzClick);
     boundary::connect(DBEdit_ssnr, &DBEdit::clicked, this, &TForm_mjjx::DBEdit_ssnrClick);
     boundary::connect(DBEdit_ssnr, &DBEdit::keyDown, this, &TForm_mjjx::DBEdit_ssnrKeyDown);
-    ADOTable_mjjx.setAfterPost([this] { ADOTable_mjjxAfterPost(); });
-    ADOTable_mjjx.setNewRowRule([this] { return newEntryValues(); });
     boundary::connect(Button_ys, &QPushButton::clicked, this, &TForm_mjjx::Button_ysClick);
     boundary::connect(Button_fz, &QPushButton::clicked, this, &TForm_mjjx::Button_fzClick);
     boundary::connect(Button_yh, &QPushButton::clicked, this, &TForm_mjjx::Button_yhClick);
@@ -143,29 +136,29 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     ADOTable_fz.open();
     ADOTable_zhdfz.open();
 
-    // Numbers are read whole and held to what a window can take: another
-    // tool may have stored anything in 64 bits.
-    const auto setting = [this](const QString& column, qint64 lowest, qint64 highest) {
-        return int(std::clamp(ADOTable_chshh.asInteger(column), lowest, highest));
-    };
-    restoreOuterGeometry(QRect(setting(settingColumn::kLeft, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
-                               setting(settingColumn::kTop, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
-                               setting(settingColumn::kWidth, 0, QWIDGETSIZE_MAX),
-                               setting(settingColumn::kHeight, 0, QWIDGETSIZE_MAX)));
+    restoreOuterGeometry(m_settings.windowFrame());
+    restoreCheckBox(CheckBox_hh, m_settings.wordWrap(), &TForm_mjjx::showWordWrap, &TForm_mjjx::CheckBox_hhClick);
+    restoreCheckBox(CheckBox_qm, m_settings.stayOnTop(), &TForm_mjjx::showStayOnTop, &TForm_mjjx::CheckBox_qmClick);
 
-    restoreCheckBox(CheckBox_hh, ADOTable_chshh.asBool(settingColumn::kWordWrap), &TForm_mjjx::showWordWrap,
-                    &TForm_mjjx::CheckBox_hhClick);
-    restoreCheckBox(CheckBox_qm, ADOTable_chshh.asBool(settingColumn::kStayOnTop), &TForm_mjjx::showStayOnTop,
-                    &TForm_mjjx::CheckBox_qmClick);
-
-    FontDialog_zt.restoreFrom(store::readFontSettings(ADOTable_chshh), screenDotsPerInch());
+    FontDialog_zt.restoreFrom(m_settings.font(), screenDotsPerInch());
     giveEditorTheDialogFont();
 
-    ADOTable_mjjx.setSort(ADOTable_chshh.asText(settingColumn::kSort));
+    ADOTable_mjjx.setSort(m_settings.sort());
     shuaxin();
     DBLookupComboBox_fzClick();
-    ADOTable_mjjx.moveBy(
-        setting(settingColumn::kRowOffset, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    ADOTable_mjjx.moveBy(m_settings.rowOffset());
+}
+
+// What the entry list reads of this window: the group the selector shows and
+// the text in the search box; when a post has renewed the search marks, the
+// editor shows where their text occurs.
+store::EntryList::Window TForm_mjjx::listWindow()
+{
+    return {
+        [this] { return DBLookupComboBox_fz->text(); },
+        [this] { return DBEdit_ssnr->text(); },
+        [this](const QString& text) { DBMemo_nr->searchHighlighter().setSearchText(text); },
+    };
 }
 
 // A file or a folder that cannot be written is opened for reading only, so
@@ -244,15 +237,7 @@ void TForm_mjjx::showEvent(QShowEvent* event)
 
 void TForm_mjjx::baocun()
 {
-    ADOTable_chshh.edit();
-    ADOTable_chshh.setValue(settingColumn::kSort, ADOTable_mjjx.sort());
-    ADOTable_chshh.setValue(settingColumn::kRowOffset, ADOTable_mjjx.rowNumber() - 1);
-    const QRect outer = frameGeometry();
-    ADOTable_chshh.setValue(settingColumn::kLeft, outer.x());
-    ADOTable_chshh.setValue(settingColumn::kTop, outer.y());
-    ADOTable_chshh.setValue(settingColumn::kWidth, outer.width());
-    ADOTable_chshh.setValue(settingColumn::kHeight, outer.height());
-    ADOTable_chshh.post();
+    m_settings.storeWindowState(frameGeometry(), ADOTable_mjjx.sort(), ADOTable_mjjx.rowNumber());
 }
 
 // Closing always ends the program, unless the user chooses to keep an entry
@@ -286,6 +271,9 @@ bool TForm_mjjx::storeOrGiveUpEntryEdit()
     QString why;
     try {
         ADOTable_mjjx.settle();
+        return true;
+    } catch (const store::ListNotRenewed&) {
+        // The entry is stored; only the list of search marks did not follow.
         return true;
     } catch (const store::DataError& error) {
         why = error.message();

@@ -3,8 +3,9 @@
 #include "store/Compaction.h"
 #include "store/Connection.h"
 #include "store/DataSource.h"
-#include "store/Query.h"
+#include "store/EntryList.h"
 #include "store/Schema.h"
+#include "store/SettingsRow.h"
 #include "store/TableView.h"
 #include "store/WriteAccess.h"
 #include "windows/FontDialog.h"
@@ -30,8 +31,9 @@ class FlatStyle;
 class StayOnTop;
 
 // The notebook window. It owns, for the whole run, the connection to the data
-// file, the five table views, the statement object and every control; the
-// dialogs work through its views. Its handlers are spread over the
+// file, the five table views and every control; the dialogs work through its
+// views. The notebook's rules are the store's (the entry list, the settings
+// row, the group list): its handlers call them. They are spread over the
 // Unit_mjjx_*.cpp files by what they do.
 class TForm_mjjx : public QWidget {
     Q_OBJECT
@@ -52,7 +54,6 @@ public:
     store::DataSource DataSource_mjjx{&ADOTable_mjjx};
     store::DataSource DataSource_fz{&ADOTable_fz};
     store::DataSource DataSource_zhdfz{&ADOTable_zhdfz};
-    store::Query ADOQuery;
     FontDialog FontDialog_zt;
 
     // Controls, in tab order.
@@ -87,10 +88,7 @@ public:
 
     // True while the list was made by the group filter; false after a search
     // with a text. Adding an entry is refused while it is false.
-    bool isGroupView() const { return m_groupView; }
-    // Whether the group selector shows the group that lists every entry. That
-    // group is known by its name alone, never by its id.
-    bool showsAllGroups() const;
+    bool isGroupView() const { return m_entryList.isGroupList(); }
 
     // Start-up and end. `progress` hears how the reading of the entries goes.
     void FormCreate(const store::ReadProgress& progress = {});
@@ -115,8 +113,6 @@ public:
     // Search.
     void DBEdit_ssnrClick();
     void DBEdit_ssnrKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void shaixuan();
-    void ADOTable_mjjxAfterPost();
     void menu_xygClick();
     void menu_shygClick();
 
@@ -172,14 +168,15 @@ private:
     void restoreOuterGeometry(const QRect& outer);
     bool storeOrGiveUpEntryEdit();
     void saveSettingsOnClosing();
-    std::optional<store::TableView::NewRowValues> newEntryValues();
+    store::EntryList::Window listWindow();
     void applyOuterGeometry();
     qreal screenDotsPerInch() const;
     void giveEditorTheDialogFont();
 
     QString m_dataFile;
     std::optional<QRect> m_outerToRestore;  // until the window is shown and its frame known
-    bool m_groupView = false;
+    store::SettingsRow m_settings{ADOTable_chshh};
+    store::EntryList m_entryList{ADOTable_mjjx, ADOTable_fz, listWindow()};
     QString m_readOnlyNotice;
     bool m_readOnlyToldOnce = false;
     StayOnTop* m_stayOnTop;

@@ -3,7 +3,6 @@
 // brought back by its creation sequence. While another program has the file
 // open, the file is left alone and the user is told why.
 
-#include "controls/ErrorBoundary.h"
 #include "store/Compaction.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
@@ -31,8 +30,12 @@ void TForm_mjjx::Button_ysClick()
     std::optional<QString> refused;
     {
         const BusyCursor busy;
-        // Closing the views would drop a change the user is typing.
-        ADOTable_mjjx.settle();
+        // Closing the views would drop a change the user is typing. A list of
+        // search marks that could not follow it is made anew below.
+        try {
+            ADOTable_mjjx.settle();
+        } catch (const store::ListNotRenewed&) {
+        }
         baocun();
         const QString password = store::parseConnectionText(ADOConnection_mjjx.connectionText()).password;
         // Disconnecting also gives up this program's mark on the file, which
@@ -55,7 +58,7 @@ void TForm_mjjx::Button_ysClick()
             // could not come back.
             if (!failure)
                 throw;
-            throw store::DataError(boundary::messageOf(failure) + QLatin1Char('\n') + reopening.message());
+            throw store::DataError(store::messageOf(failure) + QLatin1Char('\n') + reopening.message());
         }
     }
     if (failure)

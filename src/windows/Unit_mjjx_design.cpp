@@ -7,6 +7,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
+#include "store/EntrySearch.h"
 #include "store/Schema.h"
 #include "windows/Application.h"
 #include "windows/Fonts.h"
@@ -80,7 +81,7 @@ void TForm_mjjx::createControls()
     DBLookupComboBox_zhdfz =
         named::placed(new DBLookupComboBox(this), "DBLookupComboBox_zhdfz", QRect(526, 28, 92, 20), songti12);
     DBComboBox_sszd = named::placed(new DBComboBox(this), "DBComboBox_sszd", QRect(657, 27, 49, 20), songti12);
-    DBComboBox_sszd->addItems({QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("综合")});
+    DBComboBox_sszd->addItems(store::entrysearch::fieldNames());
     DBComboBox_sszd->setMaxVisibleItems(32);
     DBEdit_ssnr = named::placed(new DBEdit(this), "DBEdit_ssnr", QRect(766, 28, 96, 21), font());
 

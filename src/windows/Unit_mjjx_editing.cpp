@@ -6,40 +6,19 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
-#include "store/Schema.h"
 #include "windows/Unit_mjjx.h"
 
 #include <QApplication>
 
-namespace entryColumn = store::schema::entries;
-namespace groupColumn = store::schema::groups;
-
 void TForm_mjjx::Button_zjClick()
 {
     // No entry belongs to the group that lists everything, and a search
-    // result is no group to add to.
-    if (showsAllGroups() || !m_groupView)
+    // result is no group to add to: then nothing happens.
+    if (!m_entryList.addEntry())
         return;
-    if (!ADOTable_mjjx.insert())
-        return;
-    ADOTable_mjjx.edit();
-    ADOTable_mjjx.setValue(entryColumn::kGroup, ADOTable_fz.asInteger(groupColumn::kId));
-    ADOTable_mjjx.setValue(entryColumn::kTitle, QStringLiteral("标题"));
-    ADOTable_mjjx.post();
     // Typing now edits the new entry's title.
     DBGrid_bg->setFocus();
     DBGrid_bg->setCurrentIndex(DBGrid_bg->model()->index(ADOTable_mjjx.displayCurrentRow(), 0));
-}
-
-// Every new row of the list, however it starts (增加, the grid's Insert key,
-// moving down past the last row, typing into an empty list), belongs to the
-// shown group; where 增加 is refused, so is the row, silently.
-std::optional<store::TableView::NewRowValues> TForm_mjjx::newEntryValues()
-{
-    if (showsAllGroups() || !m_groupView)
-        return std::nullopt;
-    return store::TableView::NewRowValues{
-        {store::schema::entries::kGroup, ADOTable_fz.asInteger(store::schema::groups::kId)}};
 }
 
 void TForm_mjjx::Button_shchClick()
@@ -89,9 +68,5 @@ void TForm_mjjx::DBLookupComboBox_zhdfzClick()
 {
     // The selector has written the chosen group into the entry; storing it
     // moves the entry.
-    ADOTable_mjjx.post();
-    // A moved entry leaves the list of its old group at once; the list keeps
-    // its row number where it can. "全部" lists it still.
-    if (m_groupView && !showsAllGroups())
-        ADOTable_mjjx.reapplyFilter();
+    m_entryList.storeMovedEntry();
 }

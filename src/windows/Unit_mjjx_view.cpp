@@ -4,15 +4,12 @@
 // controls of that row hold (group, search field and search text).
 
 #include "controls/DBMemo.h"
-#include "store/Schema.h"
 #include "windows/StayOnTop.h"
 #include "windows/Unit_mjjx.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
-
-namespace settingColumn = store::schema::settings;
 
 qreal TForm_mjjx::screenDotsPerInch() const
 {
@@ -37,9 +34,7 @@ void TForm_mjjx::Button_ztClick()
     if (!FontDialog_zt.execute(this, screenDotsPerInch()))
         return;
     giveEditorTheDialogFont();
-    ADOTable_chshh.edit();
-    store::writeFontSettings(ADOTable_chshh, FontDialog_zt.toSettings(screenDotsPerInch()));
-    ADOTable_chshh.post();
+    m_settings.storeFont(FontDialog_zt.toSettings(screenDotsPerInch()));
 }
 
 void TForm_mjjx::showWordWrap()
@@ -55,9 +50,7 @@ void TForm_mjjx::showWordWrap()
 void TForm_mjjx::CheckBox_hhClick()
 {
     showWordWrap();
-    ADOTable_chshh.edit();
-    ADOTable_chshh.setValue(settingColumn::kWordWrap, CheckBox_hh->isChecked());
-    ADOTable_chshh.post();
+    m_settings.storeWordWrap(CheckBox_hh->isChecked());
 }
 
 void TForm_mjjx::showStayOnTop()
@@ -68,7 +61,5 @@ void TForm_mjjx::showStayOnTop()
 void TForm_mjjx::CheckBox_qmClick()
 {
     showStayOnTop();
-    ADOTable_chshh.edit();
-    ADOTable_chshh.setValue(settingColumn::kStayOnTop, CheckBox_qm->isChecked());
-    ADOTable_chshh.post();
+    m_settings.storeStayOnTop(CheckBox_qm->isChecked());
 }

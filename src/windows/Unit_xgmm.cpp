@@ -3,7 +3,6 @@
 #include "controls/ErrorBoundary.h"
 #include "controls/OnFailure.h"
 #include "store/PasswordDigest.h"
-#include "store/Schema.h"
 #include "store/TableView.h"
 #include "windows/DialogFrame.h"
 #include "windows/InfoMessage.h"
@@ -13,8 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace userColumn = store::schema::users;
 
 namespace {
 
@@ -70,9 +67,7 @@ void TForm_xgmm::Button_dlClick()
     // file holds (another program may have changed it); the dialog keeps
     // what was typed, and 确定 checks the password against the row again.
     const OnFailure showStoredRow([this] { m_users.cancel(); });
-    m_users.edit();
-    m_users.setValue(userColumn::kPassword, store::jiami(Edit_xmm->text()));
-    m_users.post();
+    store::storePassword(m_users, Edit_xmm->text());
     infoMessage(this, QStringLiteral("修改密码成功!"));
     accept();
 }

@@ -1,5 +1,6 @@
 #include "AccessFixture.h"
 #include "support/ModalAnswerer.h"
+#include "support/PendingEvents.h"
 #include "support/TestMain.h"
 #include "windows/Unit_dl.h"
 
@@ -178,7 +179,7 @@ private slots:
             start.login->windowHandle()->close();
         QCOMPARE(start.endings, 1);
         QVERIFY(!start.mainWindow.isVisible());
-        QTest::qWait(20);
+        testsupport::processPendingEvents();
         QVERIFY(answerer.messages().isEmpty());
         QCOMPARE(start.endings, 1);
         QVERIFY(!start.mainWindow.isVisible());

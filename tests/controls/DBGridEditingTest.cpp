@@ -1,5 +1,6 @@
 #include "GridWindow.h"
 
+#include "controls/CallbackLink.h"
 #include "store/DataError.h"
 #include "support/TestMain.h"
 
@@ -35,6 +36,37 @@ private slots:
         QCOMPARE(w.storedTitles(), (QStringList{"Bravo", "新标题", "Delta", "Charlie"}));
         QCOMPARE(w.marks(), (QStringList{"", "", "▶", ""}));
         VERIFY_IN_STEP(w);
+    }
+
+    // A cell write that the row refuses never throws into the toolkit, which
+    // calls the model amid its own bookkeeping: the model says it did not
+    // take the text, and the grid reports why from its own handler.
+    void aRefusedCellWriteNeverThrowsIntoTheToolkit()
+    {
+        GridWindow w;
+        CallbackLink refusing([](store::ViewEvent event, const QString& column) {
+            if (event == store::ViewEvent::Record && column == kTitle)
+                throw store::DataError(QStringLiteral("不收这个标题"));
+        });
+        refusing.setDataSource(&w.source);
+        QVERIFY(w.showAndFocus());
+        testsupport::takeReportedErrors();
+        w.clickRow(1);
+        GridWindow::type(QStringLiteral("新标题"));
+        QCOMPARE(w.entries->state(), store::ViewState::Edit);
+
+        // The editor commits its text once the key is done, and closes.
+        GridWindow::press(Qt::Key_Return);
+        QTRY_VERIFY(!w.editor());
+        const QStringList errors = testsupport::takeReportedErrors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QStringLiteral("不收这个标题")), qPrintable(errors.first()));
+        QCOMPARE(testsupport::takeErrorsPastHandlers(), 0);
+        QCOMPARE(w.storedTitles(), (QStringList{"Bravo", "Alpha", "Delta", "Charlie"}));
+
+        // Called by anyone else, the model does not throw either.
+        QVERIFY(!w.grid->model()->setData(w.grid->model()->index(1, 0), QStringLiteral("直接写")));
+        refusing.setDataSource(nullptr);
     }
 
     // The editor is left open, and the row is stored by a click elsewhere in

@@ -1,6 +1,7 @@
 #include "LookupBench.h"
 
 #include "store/DataError.h"
+#include "support/PendingEvents.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -116,7 +117,7 @@ private slots:
             QTRY_VERIFY(bench.popup()->isVisible());
         else
             QTRY_VERIFY(!bench.popup()->isVisible());
-        QTest::qWait(20);  // let anything queued by the list run
+        testsupport::processPendingEvents();  // what the list queued has run
 
         QCOMPARE(clicks.count(), 0);
         QCOMPARE(bench.box->text(), QStringLiteral("Beta"));
@@ -144,11 +145,23 @@ private slots:
         Bench bench(0);
         QVERIFY(bench.show());
         QSignalSpy clicked(bench.box, &DBLookupComboBox::clicked);
+        // Within a burst every key comes inside the interval. A pause is the
+        // interval running out before the next key: rather than waited for,
+        // it is made shorter than the time since the last key.
         const int interval = QApplication::keyboardInputInterval();
-        QApplication::setKeyboardInputInterval(300);
-        for (const QString& burst : keys.split(QLatin1Char('|'))) {
-            bench.type(burst);
-            QTest::qWait(600);
+        const int longEnough = 60000;
+        QApplication::setKeyboardInputInterval(longEnough);
+        const QStringList bursts = keys.split(QLatin1Char('|'));
+        for (int b = 0; b < bursts.size(); ++b) {
+            if (b > 0) {
+                QApplication::setKeyboardInputInterval(0);
+                QTest::qWait(2);
+                bench.type(bursts[b].left(1));
+                QApplication::setKeyboardInputInterval(longEnough);
+                bench.type(bursts[b].mid(1));
+            } else {
+                bench.type(bursts[b]);
+            }
         }
         QApplication::setKeyboardInputInterval(interval);
         QCOMPARE(clicked.count(), clicks);

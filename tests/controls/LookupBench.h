@@ -3,6 +3,7 @@
 #include "controls/DBLookupComboBox.h"
 #include "store/Connection.h"
 #include "store/DataSource.h"
+#include "store/GroupList.h"
 #include "store/Schema.h"
 #include "store/TableView.h"
 #include "support/TestNotebook.h"
@@ -52,7 +53,7 @@ struct Bench {
 
         connection.setConnectionText(file.connectionText());
         connection.connect();
-        moveToGroups.setFilter(QStringLiteral("分组<>'全部'"));
+        moveToGroups.setFilter(store::everyGroupButAllEntriesFilter());
         settings.open();
         entries.open();
         groups.open();

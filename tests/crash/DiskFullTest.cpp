@@ -195,11 +195,10 @@ private slots:
         entries.setFilter(store::entrysearch::markFilter());
         entries.open();
         QCOMPARE(entries.rowCount(), 3);
-        store::Query query;
 
         capFile(connection, notebook.scalar(QStringLiteral("PRAGMA page_count")).toInteger());
         try {
-            store::entrysearch::markMatches(query, entries, 1, QStringLiteral("词语"));
+            store::entrysearch::markMatches(entries, 1, QStringLiteral("词语"));
             QFAIL("the marks went in on a full file");
         } catch (const store::DataError& e) {
             QVERIFY2(e.message().contains(QLatin1String("full")), qPrintable(e.message()));
@@ -210,7 +209,7 @@ private slots:
         QCOMPARE(notebook.scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
 
         uncapFile(connection);
-        store::entrysearch::markMatches(query, entries, 1, QStringLiteral("词语"));
+        store::entrysearch::markMatches(entries, 1, QStringLiteral("词语"));
         QCOMPARE(entries.rowCount(), 3000);
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 筛选 = 1 AND 分组 = 1")).toInteger(),
                  3000);

@@ -175,6 +175,11 @@ private:
               recoveriesLeft, workFilesLeft);
         QVERIFY(confirmedWrites > 0);
         QVERIFY(mode != QLatin1String("compact") || confirmedCompactions > 0);
+        // The point of the test: kills that caught a write (or a compaction)
+        // half done, whose file had to come back whole.
+        QVERIFY2(killedMidWrite > 0, qPrintable(QStringLiteral("%1: no kill of seed %2 fell inside a write")
+                                                    .arg(mode)
+                                                    .arg(m_seed)));
     }
 
     quint64 m_seed = 0;

@@ -26,7 +26,6 @@ StoreWorkload::StoreWorkload(const QString& connectionText, NotebookModel start,
       m_rng(seed)
 {
     m_connection.setConnectionText(connectionText);
-    m_query.setConnection(&m_connection);
     if (!m_stored.entries.empty())
         m_nextUid = m_stored.entries.rbegin()->first + 1;
 }
@@ -197,5 +196,5 @@ void StoreWorkload::markMatches(NotebookModel& after)
     m_inFlight = after;
     m_lastOperation = QStringLiteral("marking the matches of %1 in group %2").arg(word).arg(group);
 
-    store::entrysearch::markMatches(m_query, m_entries, group, word);
+    store::entrysearch::markMatches(m_entries, group, word);
 }

@@ -3,7 +3,6 @@
 #include "NotebookModel.h"
 
 #include "store/Connection.h"
-#include "store/Query.h"
 #include "store/TableView.h"
 
 #include <optional>
@@ -51,7 +50,6 @@ private:
     store::TableView m_entries;
     store::TableView m_groups;
     store::TableView m_settings;
-    store::Query m_query;
 
     NotebookModel m_stored;
     std::optional<NotebookModel> m_inFlight;

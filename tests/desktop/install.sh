@@ -20,6 +20,11 @@
 # folder under the prefix, the source folder.
 set -euo pipefail
 build=$1 cmake=$2 app_id=$3 libdir=$4 source=$5
+
+# Without the tools that check the install the test skips (77), saying why.
+for tool in xvfb-run xdotool sqlcipher desktop-file-validate gio; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
 work=$(mktemp -d)
 # The programs started below, ended by their ids should a check fail.
 cleanup() {
@@ -105,19 +110,30 @@ mkdir -m 755 "$work/home" "$work/data"
 user_notebook="$work/data/mjjx/mjjx.dat"
 beside="$installed/$libdir/mjjx/mjjx.dat"
 export program entry wmclass work installed
+# The search for a free display starts at a number of its own, so that suites
+# running side by side do not start on the same display at the same moment.
 run_under_xvfb() {
   env HOME="$work/home" XDG_DATA_HOME="$work/data" PATH="$installed/bin:$PATH" opened="$1" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -euo pipefail -c "
+    xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash -euo pipefail -c "
     unset QT_QPA_PLATFORM
     fail() { echo \"FAIL: \$*\" >&2; exit 1; }
     $(declare -f started)
     $2"
 }
 # The process that shows a window of the class the launcher entry names; it
-# runs the installed program and holds $opened open.
+# runs the installed program and holds $opened open. A slow start shows the
+# opening window (320 pixels wide) first and takes it away again: the
+# notebook window is the wider one.
 started() {
-  local window pid
-  window=$(timeout 60 xdotool search --sync --onlyvisible --class "^$wmclass\$" | head -n 1)
+  local window= pid= candidate geometry
+  for _ in $(seq 600); do
+    for candidate in $(xdotool search --onlyvisible --class "^$wmclass\$" 2>/dev/null); do
+      geometry=$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null) || continue
+      eval "$geometry"
+      if (( WIDTH > 320 )); then window=$candidate; break 2; fi
+    done
+    sleep 0.1
+  done
   [[ -n $window ]] || fail "no window of class $wmclass after $1"
   pid=$(xdotool getwindowpid "$window")
   echo "$pid" >>"$work/pids"

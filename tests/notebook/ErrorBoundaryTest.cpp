@@ -2,6 +2,7 @@
 
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
+#include "controls/ErrorBoundary.h"
 #include "store/DataError.h"
 #include "store/Schema.h"
 #include "support/ModalAnswerer.h"
@@ -14,6 +15,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <new>
+#include <stdexcept>
 
 namespace entryColumn = store::schema::entries;
 namespace settingColumn = store::schema::settings;
@@ -92,6 +96,38 @@ class ErrorBoundaryTest : public QObject {
 private slots:
     void init() { testsupport::takeReportedErrors(); }
     void cleanup() { QVERIFY(testsupport::takeReportedErrors().isEmpty()); }
+
+    // Whatever a handler throws ends at its boundary and is said in the
+    // user's words: running out of memory too, and a throw of something that
+    // is no exception.
+    void everyThrowEndsAtTheBoundary_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("an error of the data layer") << 0 << "数据文件坏了.";
+        QTest::newRow("no memory left") << 1 << "内存不足.";
+        QTest::newRow("another exception") << 2 << "something else.";
+        QTest::newRow("no exception at all") << 3 << "未知错误.";
+    }
+    void everyThrowEndsAtTheBoundary()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, said);
+        const bool ended = !boundary::run([kind] {
+            switch (kind) {
+            case 0:
+                throw store::DataError(QStringLiteral("数据文件坏了"));
+            case 1:
+                throw std::bad_alloc();
+            case 2:
+                throw std::runtime_error("something else");
+            default:
+                throw 42;
+            }
+        });
+        QVERIFY(ended);
+        QCOMPARE(testsupport::takeReportedErrors(), QStringList{said});
+    }
 
     void aRefusedPostEndsAtItsHandler_data()
     {

@@ -67,6 +67,8 @@ private slots:
         testsupport::recordErrors();
         // The last net counts what it caught.
         QCOMPARE(Application::errorsPastHandlers(), pastHandlers + 1);
+        // Thrown past the handler on purpose: no hole in the boundary.
+        QCOMPARE(testsupport::takeErrorsPastHandlers(), 1);
 
         QCOMPARE(answerer.messages().size(), 1);
         const testsupport::ShownMessage& shown = answerer.messages().first();

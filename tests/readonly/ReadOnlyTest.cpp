@@ -4,6 +4,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
+#include "support/PendingEvents.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
 
@@ -77,10 +78,10 @@ private slots:
         QCOMPARE(testsupport::takeReportedErrors(), QStringList{});
 
         // Once: showing the window again says nothing more.
-        QTest::qWait(50);
+        testsupport::processPendingEvents();
         window->hide();
         window->show();
-        QTest::qWait(50);
+        testsupport::processPendingEvents();
         if (told.isEmpty()) {
             QCOMPARE(answerer.messages().size(), 0);
             return;

@@ -5,6 +5,7 @@
 #include "controls/DBMemo.h"
 #include "store/Schema.h"
 #include "support/Choosing.h"
+#include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
@@ -135,6 +136,62 @@ private slots:
         testsupport::typeText(window->DBMemo_nr, QStringLiteral("!"));
         QTest::keyClick(window->DBMemo_nr, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(gridTitles(*window), QStringList{"abc报告"});
+    }
+
+    // When the marks cannot be renewed after a post (the file refuses them),
+    // the user is told that the entry was stored and the list did not
+    // follow, never that the save failed; the entry is in the file, and
+    // closing the window asks nothing about it.
+    void aFailedRenewalIsNoFailedSave_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+S") << "save";
+        QTest::newRow("a move to another group") << "move";
+        QTest::newRow("closing the window") << "close";
+    }
+    void aFailedRenewalIsNoFailedSave()
+    {
+        QFETCH(QString, how);
+        TestNotebook notebook;
+        fillSearchNotebook(notebook);
+        notebook.setSetting(settingColumn::kGroup, 1);
+        auto window = openNotebookWindow(notebook);
+        search(*window, QStringLiteral("综合"), QStringLiteral("abc"));
+        QCOMPARE(gridTitles(*window), (QStringList{"abc报告", "其他"}));
+        notebook.exec(QStringLiteral("CREATE TRIGGER 拒绝 BEFORE UPDATE OF 筛选 ON 墨笺锦匣 "
+                                     "BEGIN SELECT RAISE(ABORT, '标记写不进去'); END"));
+
+        // The first entry stops matching, so its mark would have to go.
+        const store::Value id = notebook.scalar(QStringLiteral("SELECT rowid FROM 墨笺锦匣 WHERE 标题 = 'abc报告'"));
+        const auto stored = [&] {
+            return notebook.rows(QStringLiteral("SELECT 分组, 标题, 内容 FROM 墨笺锦匣 WHERE rowid = ?1"), {id}).value(0);
+        };
+        QStringList expected{"1", "已改", "无关"};
+        if (how == "move") {
+            testsupport::chooseFromList(window->DBLookupComboBox_zhdfz, QStringLiteral("生活"));
+            expected = QStringList{"2", "abc报告", "无关"};
+        } else {
+            window->DBGrid_bg->setFocus();
+            testsupport::typeText(window->DBGrid_bg, QStringLiteral("已改"));
+            if (how == "save") {
+                QTest::keyClick(window->DBGrid_bg, Qt::Key_S, Qt::ControlModifier);
+            } else {
+                testsupport::ModalAnswerer answerer;
+                window->close();
+                QVERIFY2(answerer.messages().isEmpty(), qPrintable(answerer.texts().join("; ")));
+                QVERIFY(!window->isVisible());
+                QCOMPARE(stored(), expected);
+                return;
+            }
+        }
+        const QStringList errors = testsupport::takeReportedErrors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(QStringLiteral("已保存，但列表没能按搜索更新")), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(QStringLiteral("标记写不进去")), qPrintable(errors.first()));
+        QCOMPARE(stored(), expected);
+        QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Browse);
+        // The marks are as they were: the list did not follow.
+        QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 筛选")).toInteger(), 2);
     }
 
     void theSortAndItsCaptionSurviveTheRenewals()

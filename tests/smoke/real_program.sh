@@ -23,6 +23,11 @@
 # Arguments: the program file, the data-file tool.
 set -euo pipefail
 program=$1 mkdata=$2
+
+# Without the tools that drive the program the test skips (77), saying why.
+for tool in xvfb-run xdotool sqlcipher; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"
@@ -50,18 +55,29 @@ steps='
   unset QT_QPA_PLATFORM
   run() { $run_as "$work/mjjx.bin" 2>"$work/stderr" & pid=$!; }
   click_exit() {
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
-    [[ -n $window ]] || exit 12
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # A slow start shows the opening window (320 pixels wide) under the same
+    # title first: the notebook window is the wider one.
+    local found=
+    for _ in $(seq 600); do
+      for window in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
+        eval "$geometry"
+        if (( WIDTH > 320 )); then found=$window; break 2; fi
+      done
+      sleep 0.1
+    done
+    [[ -n $found ]] || exit 12
     xdotool mousemove --sync $((X + 818 + 20)) $((Y + 3 + 11)) click 1
   }
   answer() { timeout 60 xdotool search --sync --onlyvisible --name "$1" >/dev/null || exit 11; xdotool key Return; }
   ended() { timeout 60 bash -c "while kill -0 $pid 2>/dev/null; do sleep 0.1; done"; wait $pid; }
 '
-# Runs the steps given under Xvfb; its status is the program's.
+# Runs the steps given under Xvfb; its status is the program's. The search
+# for a free display starts at a number of its own, so that suites running
+# side by side do not start on the same display at the same moment.
 under_xvfb() {
   set +e
-  xvfb-run -a -s "-ac -screen 0 1280x1024x24" env work="$work" run_as="${run_as:-}" \
+  xvfb-run -a -n $((100 + RANDOM % 800)) -s "-ac -screen 0 1280x1024x24" env work="$work" run_as="${run_as:-}" \
     XDG_DATA_HOME="${data_home:-$XDG_DATA_HOME}" bash -uo pipefail -c "$steps $1"
   status=$?
   set -e
@@ -71,7 +87,7 @@ under_xvfb() {
 # the start moves to the last row, and the save on closing writes 0.
 sql "INSERT INTO 墨笺锦匣 (分组, 标题) VALUES (1, '一条'); UPDATE 初始化 SET 分组 = 1, 指针 = 5, Left = 40, Top = 30;" >/dev/null
 under_xvfb 'run; click_exit "^墨笺锦匣$"; ended'
-[[ $status -eq 0 ]] || { echo "closing by 退出 ended with status $status"; exit 1; }
+[[ $status -eq 0 ]] || { echo "closing by 退出 ended with status $status"; cat "$work/stderr"; exit 1; }
 [[ $(setting 指针) == 0 ]] || { echo "指针 not saved: $(setting 指针)"; exit 1; }
 [[ $(setting Left) == 40 ]] || { echo "Left not saved: $(setting Left)"; exit 1; }
 echo "closing by the 退出 button saved the settings"

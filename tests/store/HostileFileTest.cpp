@@ -4,7 +4,6 @@
 #include "store/DataFile.h"
 #include "store/DataFileCreation.h"
 #include "store/EntrySearch.h"
-#include "store/Query.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 #include "support/TestMain.h"
@@ -115,8 +114,7 @@ private slots:
             } else if (write == "delete") {
                 entries.remove();
             } else {
-                store::Query query;
-                store::entrysearch::markMatches(query, entries, 1, QStringLiteral("一"));
+                store::entrysearch::markMatches(entries, 1, QStringLiteral("一"));
             }
         });
         QVERIFY2(message.contains(QStringLiteral("数据文件是只读的")), qPrintable(message));
@@ -239,8 +237,7 @@ private slots:
         entries.setFilter(store::entrysearch::titleOrTextContainsFilter(text));
         QCOMPARE(shownColumn(entries), expected);
 
-        store::Query query;
-        store::entrysearch::markMatches(query, entries, 1, text);
+        store::entrysearch::markMatches(entries, 1, text);
         entries.setFilter(store::entrysearch::markFilter());
         QCOMPARE(shownColumn(entries), expected);
     }

@@ -1,4 +1,5 @@
-#include "store/TextMatch.h"
+#include "store/LikePattern.h"
+#include "store/TextFinder.h"
 #include "support/TestMain.h"
 
 #include <QTest>

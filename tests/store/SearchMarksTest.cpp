@@ -3,7 +3,6 @@
 #include "store/DataError.h"
 #include "store/DataSource.h"
 #include "store/EntrySearch.h"
-#include "store/Query.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
 #include "support/TestMain.h"
@@ -159,9 +158,8 @@ private slots:
         entries.setFilter(store::entrysearch::markFilter());
         entries.open();
         QCOMPARE(shownColumn(entries), (QStringList{"apple", "梨子"}));
-        store::Query query;
 
-        store::entrysearch::markMatches(query, entries, 1, QStringLiteral("apple"));
+        store::entrysearch::markMatches(entries, 1, QStringLiteral("apple"));
         QCOMPARE(notebook.scalar(kMarkedTitles).toText(), QStringLiteral("Apple pie|苹果"));
         QCOMPARE(shownColumn(entries), (QStringList{"Apple pie", "苹果"}));
         QCOMPARE(entries.rowNumber(), 1);
@@ -179,9 +177,8 @@ private slots:
         QVERIFY(entries.locate(entry::kTitle, QStringLiteral("梨")));
         entries.edit();
         entries.setValue(entry::kTitle, QStringLiteral("梨 apple"));
-        store::Query query;
 
-        store::entrysearch::markMatches(query, entries, 1, QStringLiteral("apple"));
+        store::entrysearch::markMatches(entries, 1, QStringLiteral("apple"));
         QCOMPARE(entries.state(), store::ViewState::Browse);
         QCOMPARE(notebook.scalar(kMarkedTitles).toText(), QStringLiteral("Apple pie|苹果|梨 apple"));
         QVERIFY(entries.locate(entry::kTitle, QStringLiteral("梨 apple")));
@@ -225,22 +222,21 @@ private slots:
         counter.setDataSource(&source);
         entries.setFilter(store::entrysearch::groupFilter(1));
         entries.open();
-        store::Query query;
 
-        store::entrysearch::markMatches(query, entries, 1, QStringLiteral("apple"));
+        store::entrysearch::markMatches(entries, 1, QStringLiteral("apple"));
         entries.setFilter(store::entrysearch::markFilter());
         QCOMPARE(seen(entries), seenAfterReopen(notebook.connection, entries));
         entries.moveBy(1);
 
         happen(between, notebook, entries);
         counter.reopens = 0;
-        store::entrysearch::markMatches(query, entries, 1, QStringLiteral("APPLE"));
+        store::entrysearch::markMatches(entries, 1, QStringLiteral("APPLE"));
         QCOMPARE(seen(entries), seenAfterReopen(notebook.connection, entries));
         QCOMPARE(counter.reopens > 0, readAgain);
 
         // And again with nothing in between: the view is in step with the file.
         counter.reopens = 0;
-        store::entrysearch::markMatches(query, entries, 1, QStringLiteral("梨"));
+        store::entrysearch::markMatches(entries, 1, QStringLiteral("梨"));
         QCOMPARE(seen(entries), seenAfterReopen(notebook.connection, entries));
         QCOMPARE(counter.reopens, 0);
     }
@@ -257,10 +253,9 @@ private slots:
         store::TableView entries(notebook.connection, kEntriesTable);
         entries.setFilter(store::entrysearch::markFilter());
         entries.open();
-        store::Query query;
 
         QVERIFY_THROWS_EXCEPTION(store::DataError,
-                                 store::entrysearch::markMatches(query, entries, 1, QStringLiteral("apple")));
+                                 store::entrysearch::markMatches(entries, 1, QStringLiteral("apple")));
         QCOMPARE(notebook.scalar(kMarkedTitles).toText(), before);
         QCOMPARE(shownColumn(entries), (QStringList{"apple", "梨子"}));
     }

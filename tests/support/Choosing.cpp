@@ -16,8 +16,9 @@ void chooseFromList(QComboBox* box, const QString& text)
                                                        Qt::DisplayRole, text, 1, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(text));
     // The list ignores a release that comes within a double-click time of
-    // its opening (it would be the release of the click that opened it).
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    // its opening (it would be the release of the click that opened it); the
+    // test main makes that time short.
+    QTest::qWait(QApplication::doubleClickInterval() + 10);
     // The row may be wider than the list (a narrow box): click inside both.
     const QRect row = list->visualRect(found.first()).intersected(list->viewport()->rect());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());

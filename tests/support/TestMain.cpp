@@ -3,6 +3,8 @@
 #include "windows/Application.h"
 #include "windows/ErrorBox.h"
 
+#include <cstdio>
+
 namespace testsupport {
 
 QStringList& reportedErrors()
@@ -26,6 +28,14 @@ void recordErrors()
     });
 }
 
+int takeErrorsPastHandlers()
+{
+    static int taken = 0;
+    const int caught = Application::errorsPastHandlers() - taken;
+    taken += caught;
+    return caught;
+}
+
 }  // namespace testsupport
 
 int main(int argc, char** argv)
@@ -34,5 +44,19 @@ int main(int argc, char** argv)
     // place as in the program.
     Application app(argc, argv);
     testsupport::recordErrors();
-    return testsupport::runTestClasses(argc, argv);
+    // An open drop-down list takes no click until a double-click interval
+    // has passed since it opened; the tests choose with the pointer often,
+    // and wait that interval each time. (The test events carry time stamps
+    // of their own and never make a double click by chance.)
+    QApplication::setDoubleClickInterval(20);
+    return testsupport::runTestClasses(argc, argv, [](const std::string& name) {
+        const int caught = testsupport::takeErrorsPastHandlers();
+        if (caught == 0)
+            return true;
+        std::fprintf(stderr,
+                     "FAIL!  : %s: the application's last net caught %d error(s) that got past the boundary of "
+                     "their handler (see \"error box:\" above)\n",
+                     name.c_str(), caught);
+        return false;
+    });
 }

@@ -16,7 +16,9 @@ namespace testsupport {
 using Factory = std::function<std::unique_ptr<QObject>()>;
 std::map<std::string, Factory>& registry();
 // What every test binary's main does once its application object is made.
-int runTestClasses(int argc, char** argv);
+// `classPassed`, when given, is asked after each class has run whether it
+// passed all the same (it says why not on standard error).
+int runTestClasses(int argc, char** argv, const std::function<bool(const std::string& name)>& classPassed = {});
 
 // What reached the standard error box: the test binaries of the windows
 // record the messages instead of showing the box (a test of the box itself
@@ -26,6 +28,13 @@ QStringList& reportedErrors();
 void recordErrors();
 // The errors recorded since the last call.
 QStringList takeReportedErrors();
+
+// How many errors the application's last net (Application::notify) caught
+// since the last call. Each is an error that got past the boundary of its
+// handler, so the main of the windows' test binaries fails a test class in
+// which the net caught any; a test that throws past a handler on purpose
+// takes its own count back with this.
+int takeErrorsPastHandlers();
 
 struct Registration {
     Registration(const char* name, Factory factory) { registry()[name] = std::move(factory); }

@@ -12,7 +12,7 @@ std::map<std::string, Factory>& registry()
     return classes;
 }
 
-int runTestClasses(int argc, char** argv)
+int runTestClasses(int argc, char** argv, const std::function<bool(const std::string& name)>& classPassed)
 {
     std::vector<char*> qtArgs{argv[0]};
     std::string only;
@@ -28,6 +28,8 @@ int runTestClasses(int argc, char** argv)
             continue;
         std::unique_ptr<QObject> test = make();
         failures += QTest::qExec(test.get(), int(qtArgs.size()), qtArgs.data());
+        if (classPassed && !classPassed(name))
+            ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "store/FileChanges.h"
+#include "store/WriteCounter.h"
 
 #include <sqlite3.h>
 

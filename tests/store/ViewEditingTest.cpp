@@ -11,7 +11,7 @@ using store::ViewState;
 
 // Edit, insert, post, cancel and delete: the states of a view, what reaches
 // the file and when, and the handler that runs after a post.
-class EditingTest : public QObject {
+class ViewEditingTest : public QObject {
     Q_OBJECT
 
     // One notebook for every case (a keyed file is slow to open); each case
@@ -247,5 +247,5 @@ private slots:
     }
 };
 
-MJJX_TEST(EditingTest)
-#include "EditingTest.moc"
+MJJX_TEST(ViewEditingTest)
+#include "ViewEditingTest.moc"

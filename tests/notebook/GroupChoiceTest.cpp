@@ -31,7 +31,7 @@ void clickTitle(DBGrid* grid)
 }  // namespace
 
 // Choosing a group lists its entries; a click on the title column sorts.
-class GroupListTest : public QObject {
+class GroupChoiceTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -130,5 +130,5 @@ private slots:
     }
 };
 
-MJJX_TEST(GroupListTest)
-#include "GroupListTest.moc"
+MJJX_TEST(GroupChoiceTest)
+#include "GroupChoiceTest.moc"
