@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   desktop-file-utils libglib2.0-bin appstream
   fcitx5-frontend-qt6
+  openbox
 )
 
 missing=()

@@ -16,8 +16,8 @@
 #include "windows/ErrorBox.h"
 #include "windows/FlatStyle.h"
 #include "windows/InfoMessage.h"
-#include "windows/ScreenPlacement.h"
 #include "windows/StayOnTop.h"
+#include "windows/WindowGeometry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +50,7 @@ TForm_mjjx::TForm_mjjx(const QString& programPath, QWidget* parent)
     m_flatStyle = new FlatStyle(this);
     m_flatStyle->applyToControlsOf(this);
     m_stayOnTop = new StayOnTop(this);
+    m_geometry = new WindowGeometry(*this, kMinimumOuterSize);
     bindControls();
     connectHandlers();
     qApp->installEventFilter(this);
@@ -148,10 +149,10 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     const auto setting = [this](const QString& column, qint64 lowest, qint64 highest) {
         return int(std::clamp(ADOTable_chshh.asInteger(column), lowest, highest));
     };
-    restoreOuterGeometry(QRect(setting(settingColumn::kLeft, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
-                               setting(settingColumn::kTop, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
-                               setting(settingColumn::kWidth, 0, QWIDGETSIZE_MAX),
-                               setting(settingColumn::kHeight, 0, QWIDGETSIZE_MAX)));
+    m_geometry->restore(QRect(setting(settingColumn::kLeft, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                              setting(settingColumn::kTop, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                              setting(settingColumn::kWidth, 0, QWIDGETSIZE_MAX),
+                              setting(settingColumn::kHeight, 0, QWIDGETSIZE_MAX)));
 
     restoreCheckBox(CheckBox_hh, ADOTable_chshh.asBool(settingColumn::kWordWrap), &TForm_mjjx::showWordWrap,
                     &TForm_mjjx::CheckBox_hhClick);
@@ -206,34 +207,9 @@ void TForm_mjjx::restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx:
     (this->*(isReadOnly() ? show : handler))();
 }
 
-void TForm_mjjx::restoreOuterGeometry(const QRect& outer)
-{
-    // The settings hold the outer frame; Qt sizes the client area. Before the
-    // window is first shown its frame is not known yet: the outer size is
-    // applied again once it is.
-    m_outerToRestore = outer;
-    applyOuterGeometry();
-}
-
-void TForm_mjjx::applyOuterGeometry()
-{
-    const QSize frame = frameGeometry().size() - size();
-    setMinimumSize(kMinimumOuterSize - frame);
-    // A window saved where no screen is now (a screen taken away, a value
-    // from another tool) opens on the nearest one, whole.
-    const QRect saved(m_outerToRestore->topLeft(), m_outerToRestore->size().expandedTo(kMinimumOuterSize));
-    const QRect outer = placement::onAScreen(saved, placement::screenAreas());
-    move(outer.topLeft());
-    resize(outer.size() - frame);
-    if (isVisible())
-        m_outerToRestore.reset();
-}
-
 void TForm_mjjx::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_outerToRestore)
-        applyOuterGeometry();
     if (!m_readOnlyNotice.isEmpty() && !m_readOnlyToldOnce) {
         m_readOnlyToldOnce = true;
         // After the window is on the screen, so that the message stands over it.
@@ -247,7 +223,7 @@ void TForm_mjjx::baocun()
     ADOTable_chshh.edit();
     ADOTable_chshh.setValue(settingColumn::kSort, ADOTable_mjjx.sort());
     ADOTable_chshh.setValue(settingColumn::kRowOffset, ADOTable_mjjx.rowNumber() - 1);
-    const QRect outer = frameGeometry();
+    const QRect outer = m_geometry->toSave();
     ADOTable_chshh.setValue(settingColumn::kLeft, outer.x());
     ADOTable_chshh.setValue(settingColumn::kTop, outer.y());
     ADOTable_chshh.setValue(settingColumn::kWidth, outer.width());

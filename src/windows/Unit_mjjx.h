@@ -28,6 +28,7 @@ class DBLookupComboBox;
 class DBMemo;
 class FlatStyle;
 class StayOnTop;
+class WindowGeometry;
 
 // The notebook window. It owns, for the whole run, the connection to the data
 // file, the five table views, the statement object and every control; the
@@ -169,19 +170,17 @@ private:
     void restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*show)(), void (TForm_mjjx::*handler)());
     void showWordWrap();
     void showStayOnTop();
-    void restoreOuterGeometry(const QRect& outer);
     bool storeOrGiveUpEntryEdit();
     void saveSettingsOnClosing();
     std::optional<store::TableView::NewRowValues> newEntryValues();
-    void applyOuterGeometry();
     qreal screenDotsPerInch() const;
     void giveEditorTheDialogFont();
 
     QString m_programPath;
-    std::optional<QRect> m_outerToRestore;  // until the window is shown and its frame known
     bool m_groupView = false;
     QString m_readOnlyNotice;
     bool m_readOnlyToldOnce = false;
     StayOnTop* m_stayOnTop;
+    WindowGeometry* m_geometry;  // place and size, saved and restored as the outer frame
     FlatStyle* m_flatStyle;
 };

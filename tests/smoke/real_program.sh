@@ -24,15 +24,8 @@ chmod 755 "$work"
 cp "$program" "$work/mjjx.bin"
 "$mkdata" "$schema" "$work/mjjx.dat" >/dev/null
 
-# The settings row read through the sqlcipher shell; the key goes in on stdin.
-setting() {
-  printf "PRAGMA key = '%s';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 64000;\nSELECT %s FROM 初始化;\n" \
-    "$MJJX_DATA_PASSWORD" "$1" | sqlcipher "$work/mjjx.dat" | tail -n 1
-}
-sql() {
-  printf "PRAGMA key = '%s';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 64000;\n%s\n" \
-    "$MJJX_DATA_PASSWORD" "$1" | sqlcipher "$work/mjjx.dat" >/dev/null
-}
+# The settings row read, and statements run, through the sqlcipher shell.
+source "$(dirname "$0")/sqlcipher.sh"
 
 # Steps inside the virtual display. `run` starts the program ($run_as before
 # it, standard error into $work/stderr); `click_exit` waits for the window
