@@ -1,8 +1,11 @@
 #include "store/TextMatch.h"
 
+#include "store/ComposedUtf8.h"
 #include "store/FoldedUtf8.h"
 
 #include <QList>
+
+#include <algorithm>
 
 namespace store {
 
@@ -14,7 +17,6 @@ constexpr char32_t kAnyOne = 0xFFFFFFFFu;
 using utf8::Decoded;
 using utf8::decode;
 using utf8::fold;
-using utf8::foldedCodePoints;
 using utf8::stepBack;
 
 }  // namespace
@@ -23,7 +25,9 @@ LikePattern LikePattern::fromSql(const QString& pattern, std::optional<QChar> es
 {
     LikePattern result;
     result.m_segments.emplace_back();
-    const QList<uint> cps = pattern.toUcs4();
+    // Composed, as the texts are compared; "%", "_" and the escape character
+    // take part in no composition.
+    const QList<uint> cps = pattern.normalized(QString::NormalizationForm_C).toUcs4();
     for (qsizetype i = 0; i < cps.size(); ++i) {
         char32_t cp = cps[i];
         if (escape && cp == escape->unicode() && i + 1 < cps.size()) {
@@ -38,6 +42,8 @@ LikePattern LikePattern::fromSql(const QString& pattern, std::optional<QChar> es
         }
     }
     for (Segment& s : result.m_segments) {
+        result.m_settledOnly = result.m_settledOnly && !s.hasAnyOne
+                               && std::none_of(s.units.begin(), s.units.end(), utf8::mayComeFromComposing);
         if (!s.hasAnyOne) {
             QString literal;
             for (const char32_t cp : s.units)
@@ -53,7 +59,9 @@ LikePattern LikePattern::fromParts(const std::vector<QString>& parts)
     LikePattern result;
     for (const QString& part : parts) {
         Segment s;
-        s.units = foldedCodePoints(part);
+        s.units = utf8::composedFolded(part);
+        result.m_settledOnly =
+            result.m_settledOnly && std::none_of(s.units.begin(), s.units.end(), utf8::mayComeFromComposing);
         s.finder.emplace(part);
         result.m_segments.push_back(std::move(s));
     }
@@ -93,12 +101,28 @@ std::optional<TextFinder::Hit> LikePattern::findSegment(const Segment& s, std::s
 
 bool LikePattern::matches(std::string_view hay) const
 {
+    // "_" is one character of the composed text, which may be several as
+    // the text stands.
+    if (!m_settledOnly && utf8::hasUnsettled(hay))
+        return matchesAsStored(utf8::ComposedText(hay).text());
+    return matchesAsStored(hay);
+}
+
+bool LikePattern::matchesAsStored(std::string_view hay) const
+{
     const Segment& first = m_segments.front();
     if (m_segments.size() == 1) {
         const auto end = matchSegmentAt(first, hay, 0);
         return end && *end == hay.size();
     }
-    const auto afterFirst = matchSegmentAt(first, hay, 0);
+    auto afterFirst = matchSegmentAt(first, hay, 0);
+    if (afterFirst && *afterFirst < hay.size() && utf8::isUnsettled(decode(hay, *afterFirst).cp)) {
+        // What follows may join the run's last character: compare the
+        // start composed.
+        const utf8::ComposedText start(hay.substr(0, utf8::endOfUnsettled(hay, *afterFirst)));
+        if (!matchSegmentAt(first, start.text(), 0))
+            afterFirst.reset();
+    }
     if (!afterFirst)
         return false;
 

@@ -1,5 +1,6 @@
 #include "store/TextMatch.h"
 
+#include "store/ComposedUtf8.h"
 #include "store/FoldedUtf8.h"
 
 #include <QChar>
@@ -127,8 +128,9 @@ bool hasCase(char32_t folded)
 
 }  // namespace
 
-TextFinder::TextFinder(const QString& needle) : m_folded(foldedCodePoints(needle))
+TextFinder::TextFinder(const QString& needle) : m_folded(utf8::composedFolded(needle))
 {
+    m_settledOnly = std::none_of(m_folded.begin(), m_folded.end(), utf8::mayComeFromComposing);
     m_fallback.assign(m_folded.size(), 0);
     for (std::size_t i = 1, k = 0; i < m_folded.size(); ++i) {
         while (k > 0 && m_folded[i] != m_folded[k])
@@ -307,6 +309,31 @@ void TextFinder::forEachHitLinear(std::string_view hay, std::size_t from, OnHit&
     }
 }
 
+bool TextFinder::readsAlike(std::string_view hay, Hit hit) const
+{
+    if (hit.end >= hay.size() || !utf8::isUnsettled(decode(hay, hit.end).cp))
+        return true;
+    // What follows may join the hit's last character: the hit stands only
+    // if the text there, composed, still begins with the needle.
+    const std::size_t end = utf8::endOfUnsettled(hay, hit.end);
+    const utf8::ComposedText composed(hay.substr(hit.begin, end - hit.begin));
+    std::size_t work = 0;
+    return matchForward(composed.text(), 0, 0, m_folded.size(), work).has_value();
+}
+
+bool TextFinder::needsComposing(std::string_view hay, std::size_t from) const
+{
+    return !m_settledOnly && from < hay.size() && utf8::hasUnsettled(hay.substr(from));
+}
+
+template <typename OnHit>
+void TextFinder::forEachHit(std::string_view hay, std::size_t from, OnHit&& onHit) const
+{
+    const auto checked = [&](Hit hit) { return !readsAlike(hay, hit) || onHit(hit); };
+    if (!forEachHitFast(hay, from, checked))
+        forEachHitLinear(hay, from, checked);
+}
+
 std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_t from) const
 {
     if (m_folded.empty())
@@ -316,9 +343,15 @@ std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_
         first = hit;
         return false;
     };
-    // Giving up comes before any hit: the first hit ends the search.
-    if (!forEachHitFast(hay, from, takeFirst))
-        forEachHitLinear(hay, from, takeFirst);
+    if (!needsComposing(hay, from)) {
+        // Giving up comes before any hit: the first hit ends the search.
+        forEachHit(hay, from, takeFirst);
+        return first;
+    }
+    const utf8::ComposedText composed(hay);
+    forEachHit(composed.text(), composed.composedFrom(from), takeFirst);
+    if (first)
+        first = Hit{composed.originalBegin(first->begin), composed.originalEnd(first->end)};
     return first;
 }
 
@@ -331,10 +364,21 @@ std::vector<TextFinder::Hit> TextFinder::findAll(std::string_view hay) const
         hits.push_back(hit);
         return true;
     };
-    if (!forEachHitFast(hay, 0, keep)) {
-        hits.clear();
-        forEachHitLinear(hay, 0, keep);
+    const auto all = [&](std::string_view text) {
+        const auto checked = [&](Hit hit) { return !readsAlike(text, hit) || keep(hit); };
+        if (!forEachHitFast(text, 0, checked)) {
+            hits.clear();
+            forEachHitLinear(text, 0, checked);
+        }
+    };
+    if (!needsComposing(hay, 0)) {
+        all(hay);
+        return hits;
     }
+    const utf8::ComposedText composed(hay);
+    all(composed.text());
+    for (Hit& hit : hits)
+        hit = Hit{composed.originalBegin(hit.begin), composed.originalEnd(hit.end)};
     return hits;
 }
 
