@@ -8,12 +8,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
 
 namespace store::utf8 {
 
 namespace {
 
 constexpr char32_t kCodePoints = 0x110000;
+// The Hangul syllables, composed from their letters by rule.
+constexpr char32_t kHangulFirst = 0xAC00;
+constexpr char32_t kHangulLast = 0xD7A3;
 
 class Bits {
 public:
@@ -40,29 +46,78 @@ unsigned char leadByte(char32_t cp)
     return static_cast<unsigned char>(0xF0 | (cp >> 18));
 }
 
+void appendUtf8(std::string& out, char32_t cp)
+{
+    const QByteArray bytes = QString::fromUcs4(&cp, 1).toUtf8();
+    out.append(bytes.constData(), std::size_t(bytes.size()));
+}
+
 QString single(char32_t cp)
 {
     return QString::fromUcs4(&cp, 1);
 }
 
+// Whether `text` holds `part`: a look for its first byte, which is rare
+// for the characters looked for here, then the rest.
+bool holds(std::string_view text, const std::string& part)
+{
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while (end - at >= std::ptrdiff_t(part.size())) {
+        at = static_cast<const char*>(std::memchr(at, part[0], std::size_t(end - at)));
+        if (!at || end - at < std::ptrdiff_t(part.size()))
+            return false;
+        if (std::memcmp(at, part.data(), part.size()) == 0)
+            return true;
+        ++at;
+    }
+    return false;
+}
+
+std::string spelled(char32_t cp)
+{
+    std::string out;
+    appendUtf8(out, cp);
+    return out;
+}
+
+void addOnce(std::vector<std::string>& list, const std::string& item)
+{
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
 // Built once, from the toolkit's Unicode tables.
 struct Tables {
     Bits unsettled;
-    Bits fromComposing;
-    std::array<bool, 256> leadOfUnsettled{};
+    // Characters a text may come to hold, once composed, in ways too many to
+    // look for: combining marks, characters that join the one before, and
+    // what they fold to.
+    Bits anywhere;
+    // For any other character composing may make where a text does not hold
+    // it, the UTF-8 of the unsettled characters without which it cannot: a
+    // composed letter needs one of its marks (or a character that becomes
+    // one), a character made by replacing others needs one of those.
+    std::unordered_map<char32_t, std::vector<std::string>> needs;
+    // How far a byte lets a scan for unsettled characters step on: 1 for
+    // ASCII and bytes inside a character, 3 for the lead of a three-byte
+    // character of a block without unsettled characters, 0 to look closer.
+    std::array<unsigned char, 256> skip{};
 
     Tables()
     {
+        std::array<bool, 256> leadOfUnsettled{};
         Bits joinsThePrevious;
         // Hangul vowels and final consonants join the syllable before them.
         for (char32_t cp = 0x1161; cp <= 0x1175; ++cp)
             joinsThePrevious.set(cp);
         for (char32_t cp = 0x11A8; cp <= 0x11C2; ++cp)
             joinsThePrevious.set(cp);
-        for (char32_t cp = 0xAC00; cp <= 0xD7A3; ++cp)
-            fromComposing.set(cp);
+        std::vector<char32_t> composedLetters;
+        // The characters composing replaces, with what they become.
+        std::vector<std::pair<char32_t, std::vector<char32_t>>> replaced;
         for (char32_t cp = 0; cp < kCodePoints; ++cp) {
-            if (cp >= 0xD800 && cp <= 0xDFFF)
+            if ((cp >= 0xD800 && cp <= 0xDFFF) || (cp >= kHangulFirst && cp <= kHangulLast))
                 continue;
             if (QChar::combiningClass(cp) != 0)
                 unsettled.set(cp);
@@ -73,29 +128,58 @@ struct Tables {
                 joinsThePrevious.set(parts[1]);
             const QString composed = single(cp).normalized(QString::NormalizationForm_C);
             if (composed == single(cp)) {
-                // A composed letter: a text may hold it decomposed.
-                fromComposing.set(cp);
-                fromComposing.set(fold(cp));
+                composedLetters.push_back(cp);
                 continue;
             }
             // Composing replaces it: unsettled, unless its folding already
             // reads as what it becomes (the Kelvin sign folds to k).
-            const std::vector<char32_t> becomes = foldedCodePoints(composed);
+            std::vector<char32_t> becomes = foldedCodePoints(composed);
             if (becomes.size() == 1 && becomes.front() == fold(cp))
                 continue;
             unsettled.set(cp);
-            for (const char32_t c : becomes)
-                fromComposing.set(c);
+            replaced.emplace_back(cp, std::move(becomes));
         }
         for (char32_t cp = 0; cp < kCodePoints; ++cp) {
             if (joinsThePrevious.test(cp))
                 unsettled.set(cp);
             if (unsettled.test(cp)) {
-                fromComposing.set(cp);
-                fromComposing.set(fold(cp));
+                anywhere.set(cp);
+                anywhere.set(fold(cp));
                 leadOfUnsettled[leadByte(cp)] = true;
             }
         }
+        // An unsettled character, and the replaced marks that decompose into
+        // it (a replaced character that starts with a letter brings its own).
+        std::unordered_map<char32_t, std::vector<std::string>> spellings;
+        for (const auto& [cp, becomes] : replaced) {
+            for (const char32_t c : becomes)
+                addOnce(needs[c], spelled(cp));
+            const QList<uint> parts = single(cp).normalized(QString::NormalizationForm_D).toUcs4();
+            if (parts.isEmpty() || !unsettled.test(parts.front()))
+                continue;
+            for (const uint part : parts)
+                addOnce(spellings[part], spelled(cp));
+        }
+        for (const char32_t letter : composedLetters) {
+            std::vector<std::string>& needed = needs[fold(letter)];
+            for (const uint part : single(letter).normalized(QString::NormalizationForm_D).toUcs4()) {
+                if (!unsettled.test(part))
+                    continue;
+                addOnce(needed, spelled(part));
+                for (const std::string& other : spellings[part])
+                    addOnce(needed, other);
+            }
+        }
+        // A Hangul syllable needs its vowel or its final consonant.
+        for (char32_t syllable = kHangulFirst; syllable <= kHangulLast; ++syllable) {
+            const char32_t index = syllable - kHangulFirst;
+            std::vector<std::string>& needed = needs[syllable];
+            needed.push_back(spelled(0x1161 + index % 588 / 28));
+            if (index % 28 != 0)
+                needed.push_back(spelled(0x11A7 + index % 28));
+        }
+        for (unsigned b = 0; b < 256; ++b)
+            skip[b] = b < 0xC0 ? 1 : (b >= 0xE0 && b < 0xF0 && !leadOfUnsettled[b]) ? 3 : 0;
     }
 };
 
@@ -112,20 +196,50 @@ bool isUnsettled(char32_t cp)
     return tables().unsettled.test(cp);
 }
 
-bool mayComeFromComposing(char32_t folded)
+void ComposingCheck::add(char32_t folded)
 {
-    return tables().fromComposing.test(folded);
+    const Tables& t = tables();
+    if (t.anywhere.test(folded)) {
+        m_unsettled = true;
+        return;
+    }
+    if (const auto it = t.needs.find(folded); it != t.needs.end()) {
+        for (const std::string& needed : it->second)
+            addOnce(m_needed, needed);
+    }
+    // Past a few, one look for any unsettled character costs less.
+    if (m_needed.size() > kMostLooks) {
+        m_needed.clear();
+        m_unsettled = true;
+    }
+}
+
+bool ComposingCheck::needed(std::string_view text) const
+{
+    if (m_unsettled)
+        return hasUnsettled(text);
+    return std::any_of(m_needed.begin(), m_needed.end(), [&](const std::string& needed) {
+        return holds(text, needed);
+    });
 }
 
 bool hasUnsettled(std::string_view text)
 {
     const Tables& t = tables();
-    for (std::size_t p = 0; p < text.size();) {
-        // Most bytes start no character that could be unsettled: ASCII, the
-        // bytes inside a character, and the lead bytes of whole blocks
-        // (the Han ideographs among them).
-        if (!t.leadOfUnsettled[static_cast<unsigned char>(text[p])]) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t p = 0;
+    while (p < n) {
+        // Most characters cannot be unsettled: ASCII and whole blocks (the
+        // Han ideographs among them) are stepped over by their lead byte.
+        const unsigned char lead = bytes[p];
+        const unsigned skip = t.skip[lead];
+        if (skip == 1) {
             ++p;
+            continue;
+        }
+        if (skip == 3 && p + 2 < n && (bytes[p + 1] & 0xC0) == 0x80 && (bytes[p + 2] & 0xC0) == 0x80) {
+            p += 3;
             continue;
         }
         const Decoded d = decode(text, p);

@@ -22,12 +22,28 @@ namespace store::utf8 {
 // composed form folds differently from itself.
 bool isUnsettled(char32_t cp);
 
-// Whether `folded`, a folded character of a composed text, may stand in
-// the composed form of a text where its bytes do not: a composed letter, a
-// combining mark, what composing turns a character into. A search for a text
-// without such characters finds every place as the text stands, and only
-// checks the places followed by an unsettled character.
-bool mayComeFromComposing(char32_t folded);
+// What a text must be checked for before a needle can be searched in it as
+// it stands: the needle's characters (composed and folded) decide. Most need
+// nothing. A composed letter ("é", a Hangul syllable) may stand in the
+// composed form of a text that holds it decomposed, and a character may come
+// from one composing replaces (a CJK compatibility ideograph becomes the
+// unified one): the text is composed first when it holds a mark of that
+// letter or such a character. A combining mark, or "_" (any one composed
+// character), may come from anywhere: the text is composed first when it
+// holds any unsettled character. In every case a hit as the text stands is
+// checked composed where an unsettled character follows it.
+class ComposingCheck {
+public:
+    void add(char32_t folded);
+    void addAnyCharacter() { m_unsettled = true; }
+    // Whether `text` must be composed before it is searched.
+    bool needed(std::string_view text) const;
+
+private:
+    static constexpr std::size_t kMostLooks = 4;
+    bool m_unsettled = false;             // any unsettled character
+    std::vector<std::string> m_needed;    // UTF-8 of the characters that call for composing
+};
 
 // Whether any character of `text` is unsettled.
 bool hasUnsettled(std::string_view text);

@@ -5,8 +5,6 @@
 
 #include <QList>
 
-#include <algorithm>
-
 namespace store {
 
 namespace {
@@ -42,8 +40,12 @@ LikePattern LikePattern::fromSql(const QString& pattern, std::optional<QChar> es
         }
     }
     for (Segment& s : result.m_segments) {
-        result.m_settledOnly = result.m_settledOnly && !s.hasAnyOne
-                               && std::none_of(s.units.begin(), s.units.end(), utf8::mayComeFromComposing);
+        for (const char32_t unit : s.units) {
+            if (unit == kAnyOne)
+                result.m_composing.addAnyCharacter();
+            else
+                result.m_composing.add(unit);
+        }
         if (!s.hasAnyOne) {
             QString literal;
             for (const char32_t cp : s.units)
@@ -60,8 +62,8 @@ LikePattern LikePattern::fromParts(const std::vector<QString>& parts)
     for (const QString& part : parts) {
         Segment s;
         s.units = utf8::composedFolded(part);
-        result.m_settledOnly =
-            result.m_settledOnly && std::none_of(s.units.begin(), s.units.end(), utf8::mayComeFromComposing);
+        for (const char32_t unit : s.units)
+            result.m_composing.add(unit);
         s.finder.emplace(part);
         result.m_segments.push_back(std::move(s));
     }
@@ -88,7 +90,7 @@ std::optional<TextFinder::Hit> LikePattern::findSegment(const Segment& s, std::s
                                                         std::size_t from, std::size_t limit) const
 {
     if (s.finder)
-        return s.finder->find(hay.substr(0, limit), from);
+        return s.finder->findAsStored(hay.substr(0, limit), from);
     for (std::size_t p = from; p <= limit;) {
         if (const auto end = matchSegmentAt(s, hay.substr(0, limit), p))
             return TextFinder::Hit{p, *end};
@@ -103,7 +105,7 @@ bool LikePattern::matches(std::string_view hay) const
 {
     // "_" is one character of the composed text, which may be several as
     // the text stands.
-    if (!m_settledOnly && utf8::hasUnsettled(hay))
+    if (m_composing.needed(hay))
         return matchesAsStored(utf8::ComposedText(hay).text());
     return matchesAsStored(hay);
 }

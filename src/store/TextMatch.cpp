@@ -130,7 +130,8 @@ bool hasCase(char32_t folded)
 
 TextFinder::TextFinder(const QString& needle) : m_folded(utf8::composedFolded(needle))
 {
-    m_settledOnly = std::none_of(m_folded.begin(), m_folded.end(), utf8::mayComeFromComposing);
+    for (const char32_t c : m_folded)
+        m_composing.add(c);
     m_fallback.assign(m_folded.size(), 0);
     for (std::size_t i = 1, k = 0; i < m_folded.size(); ++i) {
         while (k > 0 && m_folded[i] != m_folded[k])
@@ -323,7 +324,7 @@ bool TextFinder::readsAlike(std::string_view hay, Hit hit) const
 
 bool TextFinder::needsComposing(std::string_view hay, std::size_t from) const
 {
-    return !m_settledOnly && from < hay.size() && utf8::hasUnsettled(hay.substr(from));
+    return from < hay.size() && m_composing.needed(hay.substr(from));
 }
 
 template <typename OnHit>
@@ -334,25 +335,28 @@ void TextFinder::forEachHit(std::string_view hay, std::size_t from, OnHit&& onHi
         forEachHitLinear(hay, from, checked);
 }
 
-std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_t from) const
+std::optional<TextFinder::Hit> TextFinder::findAsStored(std::string_view hay, std::size_t from) const
 {
     if (m_folded.empty())
         return from <= hay.size() ? std::optional<Hit>(Hit{from, from}) : std::nullopt;
     std::optional<Hit> first;
-    const auto takeFirst = [&](Hit hit) {
+    // Giving up comes before any hit: the first hit ends the search.
+    forEachHit(hay, from, [&](Hit hit) {
         first = hit;
         return false;
-    };
-    if (!needsComposing(hay, from)) {
-        // Giving up comes before any hit: the first hit ends the search.
-        forEachHit(hay, from, takeFirst);
-        return first;
-    }
-    const utf8::ComposedText composed(hay);
-    forEachHit(composed.text(), composed.composedFrom(from), takeFirst);
-    if (first)
-        first = Hit{composed.originalBegin(first->begin), composed.originalEnd(first->end)};
+    });
     return first;
+}
+
+std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_t from) const
+{
+    if (m_folded.empty() || !needsComposing(hay, from))
+        return findAsStored(hay, from);
+    const utf8::ComposedText composed(hay);
+    const std::optional<Hit> hit = findAsStored(composed.text(), composed.composedFrom(from));
+    if (!hit)
+        return std::nullopt;
+    return Hit{composed.originalBegin(hit->begin), composed.originalEnd(hit->end)};
 }
 
 std::vector<TextFinder::Hit> TextFinder::findAll(std::string_view hay) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ComposedUtf8.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -36,14 +38,17 @@ public:
     // The first hit that starts at or after `from`. A hit in a piece of text
     // that had to be composed covers the whole piece as it stands.
     std::optional<Hit> find(std::string_view haystack, std::size_t from = 0) const;
+    // The same in a text that needs no composing for this needle: composed
+    // already, or checked by the caller (a like pattern checks once for all
+    // its runs).
+    std::optional<Hit> findAsStored(std::string_view haystack, std::size_t from = 0) const;
     // Every hit, in order, overlapping ones included: one for each place
     // where the text starts (none for an empty text). One pass over the
     // haystack, however many hits.
     std::vector<Hit> findAll(std::string_view haystack) const;
 
 private:
-    // Whether the needle has a character that composing may make (so that a
-    // text must be composed before it is searched).
+    // Whether the text must be composed before it is searched.
     bool needsComposing(std::string_view hay, std::size_t from) const;
     // False when what follows a hit joins its last character, so that the
     // text there reads otherwise once composed.
@@ -69,9 +74,7 @@ private:
     std::size_t workAllowed(std::size_t scanned) const;
 
     std::vector<char32_t> m_folded;  // the needle, composed and folded
-    // No character of the needle can come from composing: the text is
-    // searched as it stands.
-    bool m_settledOnly = true;
+    utf8::ComposingCheck m_composing;  // what a text must be composed for
     // For each prefix of the folded needle, the length of its longest proper
     // prefix that is also its suffix: where the linear search goes on after
     // a mismatch.
@@ -113,9 +116,7 @@ private:
                                                std::size_t limit) const;
 
     std::vector<Segment> m_segments;  // one more than the number of "%"
-    // No "_" and no character that composing may make: a text is matched as
-    // it stands.
-    bool m_settledOnly = true;
+    utf8::ComposingCheck m_composing;  // what a text must be composed for
 };
 
 }  // namespace store
