@@ -39,12 +39,16 @@ steps='
   source "$(dirname "$script")/sqlcipher.sh"
   saved() { echo "$(setting Left),$(setting Top),$(setting W),$(setting H)"; }
 
-  # The program'"'"'s window whose title is exactly $1, once it is shown.
+  # The program'"'"'s window whose title is exactly $1, once it is shown and
+  # at least $2 pixels wide (the small window that shows the opening'"'"'s
+  # progress bears the program'"'"'s name too).
   window() {
-    local w
+    local w width
     for i in $(seq 600); do
-      w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -n 1)
-      [[ -n $w ]] && { echo "$w"; return; }
+      for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null); do
+        width=$(xwininfo -id "$w" 2>/dev/null | sed -n "s/.*Width: *//p")
+        [[ -n $width ]] && (( width >= ${2:-0} )) && { echo "$w"; return; }
+      done
       sleep 0.1
     done
   }
@@ -68,7 +72,7 @@ steps='
   maximise_offered() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE; }
   run() { "$work/mjjx.bin" 2>>"$work/stderr" & pid=$!; }
   # Starts the program and waits for its notebook window: $w.
-  start() { run; w=$(window 墨笺锦匣); settle; }
+  start() { run; w=$(window 墨笺锦匣 400); settle; }
   # Closes it as the window manager does, and waits for the end.
   finish() { close_by_window_manager "$w"; ended; }
   ended() { timeout 60 bash -c "while kill -0 $pid 2>/dev/null; do sleep 0.1; done"; wait $pid; }
@@ -141,7 +145,7 @@ under_openbox '
   maximise_offered "$w" && { echo "the login window can be maximised"; exit 1; }
   xdotool windowactivate --sync "$w" type --delay 50 abc123
   xdotool key Return
-  main=$(window 墨笺锦匣)
+  main=$(window 墨笺锦匣 400)
   settle
   # The check itself: the main window can be resized, and maximised.
   maximise_offered "$main" || { echo "the main window is offered no maximising: the check sees nothing"; exit 1; }
