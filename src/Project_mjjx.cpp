@@ -3,6 +3,7 @@
 
 #include "store/NotebookPlace.h"
 #include "windows/Application.h"
+#include "windows/ChineseFontCheck.h"
 #include "windows/StartUp.h"
 #include "windows/OpeningProgress.h"
 #include "windows/Unit_dl.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
     }
 
     Application app(argc, argv);
+    // Without a Chinese font every text below would be boxes.
+    fontcheck::warnWithoutChineseFont();
 
     std::unique_ptr<TForm_mjjx> Form_mjjx;
     const bool started = startup::run([&] {

@@ -25,6 +25,8 @@ DBGrid::DBGrid(QWidget* parent)
     setItemDelegate(m_delegate);
     connect(m_model, &ViewTableModel::viewMoved, this, &DBGrid::followView);
     connect(m_delegate, &DBGridCellDelegate::firstEdit, this, [this] { boundary::run([this] { startRowEdit(); }); });
+    connect(m_delegate, &DBGridCellDelegate::leaveKey, this,
+            [this](bool forward) { boundary::run([&] { leave(forward); }); });
     m_model->setCollectPending([this] { writeEditor(); });
 
     setSelectionBehavior(SelectRows);

@@ -20,8 +20,9 @@ class ViewTableModel;
 // collects pending values before it posts or settles.
 //
 // Keys: F2, Enter or any character open the cell editor; Escape reverts the
-// editor, or cancels the row edit when no editor is open; Tab and Shift+Tab
-// move to the next and previous row; Down or Tab on the last row appends a
+// editor, or cancels the row edit when no editor is open (and is left to the
+// window when neither is); Tab and Shift+Tab move to the next and previous
+// row, Ctrl+Tab and Ctrl+Shift+Tab to the next and previous control; Down or Tab on the last row appends a
 // new row; Insert inserts one (either only when the view's new-row rule lets
 // it, silently otherwise); Ctrl+Delete deletes the row after a question, and
 // asks nothing about a row the view's delete rule spares.
@@ -79,6 +80,7 @@ private:
     void writeEditor();
     void closeEditorQuietly();
     void startRowEdit();
+    void leave(bool forward);
     void confirmDelete();
     void focusChanged(QWidget* old, QWidget* now);
     bool holds(const QWidget* widget) const;

@@ -1,9 +1,24 @@
 #include "controls/DBGridCellDelegate.h"
 
 #include "controls/DBGridCellEditor.h"
+#include "controls/LeavingKeys.h"
+
+#include <QKeyEvent>
 
 DBGridCellDelegate::DBGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
+}
+
+bool DBGridCellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (const std::optional<bool> forward = leavingKey(*key)) {
+            emit leaveKey(*forward);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 QWidget* DBGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const

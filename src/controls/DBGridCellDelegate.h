@@ -25,7 +25,13 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+    // Ctrl+Tab and Ctrl+Shift+Tab in the editor are the grid's (they leave
+    // it), not the next or previous cell's.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 signals:
+    // Ctrl+Tab (forward) or Ctrl+Shift+Tab was pressed in the editor.
+    void leaveKey(bool forward);
     // The user changed the editor's text for the first time since it opened
     // or since its text was last written into the row.
     void firstEdit();

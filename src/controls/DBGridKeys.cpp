@@ -4,11 +4,14 @@
 
 #include "controls/DBGrid.h"
 
+#include "controls/DBGridCellDelegate.h"
 #include "controls/ErrorBoundary.h"
+#include "controls/LeavingKeys.h"
 #include "controls/ViewTableModel.h"
 #include "store/TableView.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -38,6 +41,10 @@ void DBGrid::keyPressEvent(QKeyEvent* event)
 // The grid's own keys; false for a key the table view handles as usual.
 bool DBGrid::handleKey(QKeyEvent* event)
 {
+    if (const std::optional<bool> forward = leavingKey(*event)) {
+        leave(*forward);
+        return true;
+    }
     store::TableView* view = openView();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool plain = modifiers == Qt::NoModifier;
@@ -116,6 +123,19 @@ void DBGrid::moveUp()
     const int row = view->displayCurrentRow();
     if (row > 0)
         setCurrentIndex(m_model->index(row - 1, std::max(m_selectedColumn, 0)));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab: to the next or previous control of the
+// window, as in every control that keeps Tab for itself. What was typed into
+// the cell goes into the row first.
+void DBGrid::leave(bool forward)
+{
+    if (QLineEdit* editor = m_delegate->editor()) {
+        writeEditor();
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    // Past the grid's own Tab, which moves between rows.
+    QAbstractScrollArea::focusNextPrevChild(forward);
 }
 
 void DBGrid::confirmDelete()

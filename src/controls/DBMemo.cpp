@@ -1,8 +1,10 @@
 #include "controls/DBMemo.h"
 
 #include "controls/ErrorBoundary.h"
+#include "controls/LeavingKeys.h"
 #include "controls/SearchHighlighter.h"
 
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 
 DBMemo::DBMemo(QWidget* parent)
@@ -47,6 +49,11 @@ void DBMemo::keyPressEvent(QKeyEvent* event)
 {
     // A key that reaches the editor is no part of a composition.
     m_composition.forget();
+    // Tab is typed into the text; Ctrl+Tab leads on.
+    if (const std::optional<bool> forward = leavingKey(*event)) {
+        QAbstractScrollArea::focusNextPrevChild(*forward);
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -10,7 +10,9 @@ class SearchHighlighter;
 // A multi-line editor bound to a text column. Typing puts the view into edit
 // state; the text goes into the row when the view posts or the editor loses
 // the focus. Text composed with an input method counts as typed once it is
-// committed; a composition that is given up leaves the text as it was.
+// committed; a composition that is given up leaves the text as it was. Tab
+// is typed into the text; Ctrl+Tab and Ctrl+Shift+Tab go to the next and
+// previous control.
 class DBMemo : public QPlainTextEdit {
     Q_OBJECT
 public:

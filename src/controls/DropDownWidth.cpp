@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QScreen>
 
+#include <algorithm>
+
 void widenOpenListToItems(QComboBox& box)
 {
     QAbstractItemView* list = box.view();
@@ -14,16 +16,23 @@ void widenOpenListToItems(QComboBox& box)
     // scroll bar.
     const int around = popup->width() - list->viewport()->width();
     const int needed = list->sizeHintForColumn(0) + around;
-    if (popup->width() >= needed)
-        return;
-    QRect placed = popup->geometry();
-    placed.setWidth(needed);
-    if (const QScreen* screen = box.screen()) {
-        const QRect area = screen->availableGeometry();
-        if (placed.right() > area.right())
-            placed.moveRight(area.right());
-        if (placed.left() < area.left())
-            placed.moveLeft(area.left());
+    const QScreen* screen = box.screen();
+    const QRect placed = openListPlace(popup->geometry(), needed, screen ? screen->availableGeometry() : QRect());
+    if (placed != popup->geometry())
+        popup->setGeometry(placed);
+}
+
+QRect openListPlace(const QRect& placed, int needed, const QRect& screen)
+{
+    if (placed.width() >= needed)
+        return placed;
+    QRect wider = placed;
+    wider.setWidth(screen.isEmpty() ? needed : std::max(placed.width(), std::min(needed, screen.width())));
+    if (!screen.isEmpty()) {
+        if (wider.right() > screen.right())
+            wider.moveRight(screen.right());
+        if (wider.left() < screen.left())
+            wider.moveLeft(screen.left());
     }
-    popup->setGeometry(placed);
+    return wider;
 }

@@ -24,55 +24,68 @@ int utf8SequenceLength(unsigned char lead)
 
 class Converter {
 public:
-    Converter() : m_cd(iconv_open("CP936", "UTF-8"))
+    explicit Converter(const char* codePage) : m_cd(iconv_open(codePage, "UTF-8"))
     {
         if (m_cd == iconv_t(-1))
-            qFatal("The system has no converter to code page 936 (CP936); passwords cannot be checked.");
+            qFatal("The system has no converter to %s; passwords cannot be checked.", codePage);
     }
     ~Converter() { iconv_close(m_cd); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     iconv_t handle() const { return m_cd; }
+    void reset() const { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
 
 private:
     iconv_t m_cd;
 };
+
+// Converts all of `in` onto the end of `out`; false, with `in` and `out`
+// where the converter stopped, at a character it cannot convert.
+bool convert(const Converter& converter, char*& in, size_t& inLeft, QByteArray& out, qsizetype& written)
+{
+    while (inLeft > 0) {
+        if (out.size() - written < 8)
+            out.resize(out.size() * 2 + 8);
+        char* outPos = out.data() + written;
+        size_t outLeft = size_t(out.size() - written);
+        const size_t result = iconv(converter.handle(), &in, &inLeft, &outPos, &outLeft);
+        written = outPos - out.data();
+        if (result != size_t(-1))
+            return true;
+        if (errno != E2BIG)
+            return false;
+    }
+    return true;
+}
 
 }  // namespace
 
 QByteArray ansiBytes(const QString& text)
 {
     QByteArray utf8 = text.toUtf8();
-    Converter converter;
+    // Code page 936 first, for every character it holds: the bytes stored
+    // digests were made from (0x80 for "€", where GB18030 has A2E3).
+    thread_local const Converter codePage("CP936");
+    thread_local const Converter beyond("GB18030");
+    codePage.reset();
+    beyond.reset();
     char* in = utf8.data();
     size_t inLeft = size_t(utf8.size());
-    QByteArray out(utf8.size() + 1, '\0');
-    char* outPos = out.data();
-    size_t outLeft = size_t(out.size());
-    const auto makeRoom = [&] {
-        const qsizetype written = outPos - out.data();
-        out.resize(out.size() * 2);
-        outPos = out.data() + written;
-        outLeft = size_t(out.size() - written);
-    };
-    while (inLeft > 0) {
-        if (iconv(converter.handle(), &in, &inLeft, &outPos, &outLeft) != size_t(-1))
-            break;
-        if (errno == E2BIG) {
-            makeRoom();
-            continue;
+    QByteArray out(utf8.size() + 8, '\0');
+    qsizetype written = 0;
+    while (!convert(codePage, in, inLeft, out, written)) {
+        const size_t length = qMin(size_t(utf8SequenceLength(uchar(*in))), inLeft);
+        char* character = in;
+        size_t characterLeft = length;
+        if (!convert(beyond, character, characterLeft, out, written)) {
+            // Not a character at all: bytes that are no UTF-8.
+            out.resize(written + 1);
+            out[written++] = '?';
         }
-        // A character the code page lacks (or a cut sequence at the end)
-        // becomes "?", as the desktop system the data files come from does.
-        if (outLeft == 0)
-            makeRoom();
-        *outPos++ = '?';
-        --outLeft;
-        const size_t skip = qMin(size_t(utf8SequenceLength(uchar(*in))), inLeft);
-        in += skip;
-        inLeft -= skip;
+        in += length;
+        inLeft -= length;
     }
-    out.truncate(outPos - out.data());
+    out.truncate(written);
     return out;
 }
 

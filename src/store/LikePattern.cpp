@@ -1,5 +1,6 @@
 #include "store/LikePattern.h"
 
+#include "store/ComposedUtf8.h"
 #include "store/FoldedUtf8.h"
 
 #include <QList>
@@ -14,7 +15,6 @@ constexpr char32_t kAnyOne = 0xFFFFFFFFu;
 using utf8::Decoded;
 using utf8::decode;
 using utf8::fold;
-using utf8::foldedCodePoints;
 using utf8::stepBack;
 
 }  // namespace
@@ -23,7 +23,9 @@ LikePattern LikePattern::fromSql(const QString& pattern, std::optional<QChar> es
 {
     LikePattern result;
     result.m_segments.emplace_back();
-    const QList<uint> cps = pattern.toUcs4();
+    // Composed, as the texts are compared; "%", "_" and the escape character
+    // take part in no composition.
+    const QList<uint> cps = pattern.normalized(QString::NormalizationForm_C).toUcs4();
     for (qsizetype i = 0; i < cps.size(); ++i) {
         char32_t cp = cps[i];
         if (escape && cp == escape->unicode() && i + 1 < cps.size()) {
@@ -38,6 +40,12 @@ LikePattern LikePattern::fromSql(const QString& pattern, std::optional<QChar> es
         }
     }
     for (Segment& s : result.m_segments) {
+        for (const char32_t unit : s.units) {
+            if (unit == kAnyOne)
+                result.m_composing.addAnyCharacter();
+            else
+                result.m_composing.add(unit);
+        }
         if (!s.hasAnyOne) {
             QString literal;
             for (const char32_t cp : s.units)
@@ -53,7 +61,9 @@ LikePattern LikePattern::fromParts(const std::vector<QString>& parts)
     LikePattern result;
     for (const QString& part : parts) {
         Segment s;
-        s.units = foldedCodePoints(part);
+        s.units = utf8::composedFolded(part);
+        for (const char32_t unit : s.units)
+            result.m_composing.add(unit);
         s.finder.emplace(part);
         result.m_segments.push_back(std::move(s));
     }
@@ -80,7 +90,7 @@ std::optional<TextFinder::Hit> LikePattern::findSegment(const Segment& s, std::s
                                                         std::size_t from, std::size_t limit) const
 {
     if (s.finder)
-        return s.finder->find(hay.substr(0, limit), from);
+        return s.finder->findAsStored(hay.substr(0, limit), from);
     for (std::size_t p = from; p <= limit;) {
         if (const auto end = matchSegmentAt(s, hay.substr(0, limit), p))
             return TextFinder::Hit{p, *end};
@@ -93,12 +103,28 @@ std::optional<TextFinder::Hit> LikePattern::findSegment(const Segment& s, std::s
 
 bool LikePattern::matches(std::string_view hay) const
 {
+    // "_" is one character of the composed text, which may be several as
+    // the text stands.
+    if (m_composing.needed(hay))
+        return matchesAsStored(utf8::ComposedText(hay).text());
+    return matchesAsStored(hay);
+}
+
+bool LikePattern::matchesAsStored(std::string_view hay) const
+{
     const Segment& first = m_segments.front();
     if (m_segments.size() == 1) {
         const auto end = matchSegmentAt(first, hay, 0);
         return end && *end == hay.size();
     }
-    const auto afterFirst = matchSegmentAt(first, hay, 0);
+    auto afterFirst = matchSegmentAt(first, hay, 0);
+    if (afterFirst && *afterFirst < hay.size() && utf8::isUnsettled(decode(hay, *afterFirst).cp)) {
+        // What follows may join the run's last character: compare the
+        // start composed.
+        const utf8::ComposedText start(hay.substr(0, utf8::endOfUnsettled(hay, *afterFirst)));
+        if (!matchSegmentAt(first, start.text(), 0))
+            afterFirst.reset();
+    }
     if (!afterFirst)
         return false;
 

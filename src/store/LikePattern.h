@@ -27,6 +27,8 @@ public:
     bool matches(std::string_view utf8) const;
 
 private:
+    bool matchesAsStored(std::string_view utf8) const;
+
     // A run between two "%": literal characters and "_" (any one character).
     struct Segment {
         std::vector<char32_t> units;  // folded characters; kAnyOne for "_"
@@ -38,6 +40,7 @@ private:
                                                std::size_t limit) const;
 
     std::vector<Segment> m_segments;  // one more than the number of "%"
+    utf8::ComposingCheck m_composing;  // what a text must be composed for
 };
 
 }  // namespace store

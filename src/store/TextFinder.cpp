@@ -1,5 +1,6 @@
 #include "store/TextFinder.h"
 
+#include "store/ComposedUtf8.h"
 #include "store/FoldedUtf8.h"
 
 #include <QChar>
@@ -66,8 +67,10 @@ bool hasCase(char32_t folded)
 
 }  // namespace
 
-TextFinder::TextFinder(const QString& needle) : m_folded(foldedCodePoints(needle))
+TextFinder::TextFinder(const QString& needle) : m_folded(utf8::composedFolded(needle))
 {
+    for (const char32_t c : m_folded)
+        m_composing.add(c);
     m_fallback.assign(m_folded.size(), 0);
     for (std::size_t i = 1, k = 0; i < m_folded.size(); ++i) {
         while (k > 0 && m_folded[i] != m_folded[k])
@@ -246,19 +249,53 @@ void TextFinder::forEachHitLinear(std::string_view hay, std::size_t from, OnHit&
     }
 }
 
-std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_t from) const
+bool TextFinder::readsAlike(std::string_view hay, Hit hit) const
+{
+    if (hit.end >= hay.size() || !utf8::isUnsettled(decode(hay, hit.end).cp))
+        return true;
+    // What follows may join the hit's last character: the hit stands only
+    // if the text there, composed, still begins with the needle.
+    const std::size_t end = utf8::endOfUnsettled(hay, hit.end);
+    const utf8::ComposedText composed(hay.substr(hit.begin, end - hit.begin));
+    std::size_t work = 0;
+    return matchForward(composed.text(), 0, 0, m_folded.size(), work).has_value();
+}
+
+bool TextFinder::needsComposing(std::string_view hay, std::size_t from) const
+{
+    return from < hay.size() && m_composing.needed(hay.substr(from));
+}
+
+template <typename OnHit>
+void TextFinder::forEachHit(std::string_view hay, std::size_t from, OnHit&& onHit) const
+{
+    const auto checked = [&](Hit hit) { return !readsAlike(hay, hit) || onHit(hit); };
+    if (!forEachHitFast(hay, from, checked))
+        forEachHitLinear(hay, from, checked);
+}
+
+std::optional<TextFinder::Hit> TextFinder::findAsStored(std::string_view hay, std::size_t from) const
 {
     if (m_folded.empty())
         return from <= hay.size() ? std::optional<Hit>(Hit{from, from}) : std::nullopt;
     std::optional<Hit> first;
-    const auto takeFirst = [&](Hit hit) {
+    // Giving up comes before any hit: the first hit ends the search.
+    forEachHit(hay, from, [&](Hit hit) {
         first = hit;
         return false;
-    };
-    // Giving up comes before any hit: the first hit ends the search.
-    if (!forEachHitFast(hay, from, takeFirst))
-        forEachHitLinear(hay, from, takeFirst);
+    });
     return first;
+}
+
+std::optional<TextFinder::Hit> TextFinder::find(std::string_view hay, std::size_t from) const
+{
+    if (m_folded.empty() || !needsComposing(hay, from))
+        return findAsStored(hay, from);
+    const utf8::ComposedText composed(hay);
+    const std::optional<Hit> hit = findAsStored(composed.text(), composed.composedFrom(from));
+    if (!hit)
+        return std::nullopt;
+    return Hit{composed.originalBegin(hit->begin), composed.originalEnd(hit->end)};
 }
 
 std::vector<TextFinder::Hit> TextFinder::findAll(std::string_view hay) const
@@ -270,10 +307,21 @@ std::vector<TextFinder::Hit> TextFinder::findAll(std::string_view hay) const
         hits.push_back(hit);
         return true;
     };
-    if (!forEachHitFast(hay, 0, keep)) {
-        hits.clear();
-        forEachHitLinear(hay, 0, keep);
+    const auto all = [&](std::string_view text) {
+        const auto checked = [&](Hit hit) { return !readsAlike(text, hit) || keep(hit); };
+        if (!forEachHitFast(text, 0, checked)) {
+            hits.clear();
+            forEachHitLinear(text, 0, checked);
+        }
+    };
+    if (!needsComposing(hay, 0)) {
+        all(hay);
+        return hits;
     }
+    const utf8::ComposedText composed(hay);
+    all(composed.text());
+    for (Hit& hit : hits)
+        hit = Hit{composed.originalBegin(hit.begin), composed.originalEnd(hit.end)};
     return hits;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ComposedUtf8.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -10,9 +12,11 @@
 namespace store {
 
 // Case-insensitive matching of texts held as UTF-8, for every script: two
-// characters are equal when their simple Unicode case foldings are. The same
-// matcher serves the views' `like` filters and SQL's like(), so that a filter
-// and a statement always select the same rows.
+// characters are equal when their simple Unicode case foldings are, and
+// canonically equivalent texts are equal ("é" as one character or as "e" and
+// a combining accent): texts are compared composed (ComposedUtf8.h). The
+// same matcher serves the views' `like` filters, SQL's like() and the
+// editor's search marks, so that they always agree.
 
 // Finds a literal text. Built once per search; finding is fast enough to scan
 // a whole notebook: an exact byte search where case cannot matter, otherwise
@@ -31,14 +35,27 @@ public:
         std::size_t begin;
         std::size_t end;
     };
-    // The first hit that starts at or after `from`.
+    // The first hit that starts at or after `from`. A hit in a piece of text
+    // that had to be composed covers the whole piece as it stands.
     std::optional<Hit> find(std::string_view haystack, std::size_t from = 0) const;
+    // The same in a text that needs no composing for this needle: composed
+    // already, or checked by the caller (a like pattern checks once for all
+    // its runs).
+    std::optional<Hit> findAsStored(std::string_view haystack, std::size_t from = 0) const;
     // Every hit, in order, overlapping ones included: one for each place
     // where the text starts (none for an empty text). One pass over the
     // haystack, however many hits.
     std::vector<Hit> findAll(std::string_view haystack) const;
 
 private:
+    // Whether the text must be composed before it is searched.
+    bool needsComposing(std::string_view hay, std::size_t from) const;
+    // False when what follows a hit joins its last character, so that the
+    // text there reads otherwise once composed.
+    bool readsAlike(std::string_view hay, Hit hit) const;
+    // Each hit in the text as it stands, checked by readsAlike().
+    template <typename OnHit>
+    void forEachHit(std::string_view hay, std::size_t from, OnHit&& onHit) const;
     // Calls `onHit` with each hit that starts at or after `from`, in order,
     // for as long as it returns true. False when it gave up because its
     // checks cost too much; then the hits it reported may be incomplete and
@@ -56,7 +73,8 @@ private:
     // How much checking a fast search may do after scanning `scanned` bytes.
     std::size_t workAllowed(std::size_t scanned) const;
 
-    std::vector<char32_t> m_folded;  // the needle, folded
+    std::vector<char32_t> m_folded;  // the needle, composed and folded
+    utf8::ComposingCheck m_composing;  // what a text must be composed for
     // For each prefix of the folded needle, the length of its longest proper
     // prefix that is also its suffix: where the linear search goes on after
     // a mismatch.

@@ -31,13 +31,23 @@ QRect onAScreen(const QRect& outer, const QList<QRect>& screens)
 {
     if (screens.isEmpty())
         return outer;
+    // The screen that holds most of it, or else the nearest one.
+    const QRect* home = nullptr;
+    qint64 most = 0;
     for (const QRect& screen : screens) {
-        if (screen.intersects(outer))
-            return outer;
+        const QRect common = screen.intersected(outer);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            home = &screen;
+        }
     }
-    const QRect nearest = *std::min_element(screens.begin(), screens.end(), [&](const QRect& a, const QRect& b) {
-        return distance(outer, a) < distance(outer, b);
-    });
+    if (home && outer.width() <= home->width() && outer.height() <= home->height())
+        return outer;
+    const QRect nearest = home ? *home
+                               : *std::min_element(screens.begin(), screens.end(), [&](const QRect& a, const QRect& b) {
+                                     return distance(outer, a) < distance(outer, b);
+                                 });
     QRect placed(outer.topLeft(), outer.size().boundedTo(nearest.size()));
     placed.moveLeft(std::clamp(placed.left(), nearest.left(), nearest.right() - placed.width() + 1));
     placed.moveTop(std::clamp(placed.top(), nearest.top(), nearest.bottom() - placed.height() + 1));

@@ -11,8 +11,9 @@ namespace placement {
 QList<QRect> screenAreas();
 
 // The outer rectangle as it should open: as saved when some part of it lies
-// on one of `screens`; otherwise moved onto the nearest one, whole, and made
-// no larger than that screen. Without screens it stays as saved.
+// on one of `screens` and it is no larger than the screen that holds most of
+// it; otherwise made no larger than that screen (or, off every screen, the
+// nearest one) and moved onto it, whole. Without screens it stays as saved.
 QRect onAScreen(const QRect& outer, const QList<QRect>& screens);
 
 }  // namespace placement

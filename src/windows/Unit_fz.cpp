@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 
 #include <optional>
@@ -186,13 +185,4 @@ void TForm_fz::showEvent(QShowEvent* event)
         frame.moveCenter(owner->frameGeometry().center());
         move(frame.topLeft());
     }
-}
-
-void TForm_fz::keyPressEvent(QKeyEvent* event)
-{
-    // The dialog closes by 返回 or its close box; Escape is the grid's (it
-    // drops a change being typed), never a way out.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        return;
-    QDialog::keyPressEvent(event);
 }

@@ -19,9 +19,10 @@ class TableView;
 // typing over it, and buttons that add, delete, move and store groups. It
 // keeps no copy of the groups: the grid and the commands work on the main
 // window's groups view, and every change is in the data file when the command
-// returns. Every close (返回, the close box) reopens the main window's two
-// group views, so that its two group selectors show the new state, and frees
-// the dialog. The main window makes a new one for every click:
+// returns. Escape closes it as 返回 does, once the grid has no edit left to
+// give up (the grid takes the first Escape for that). Every close (返回, the
+// close box, Escape) reopens the main window's two group views, so that its
+// two group selectors show the new state, and frees the dialog. The main window makes a new one for every click:
 //     auto* form = new TForm_fz(DataSource_fz, ADOTable_zhdfz, this);
 //     form->DBGrid_fz->setDataSource(&DataSource_fz);
 //     form->exec();
@@ -64,7 +65,6 @@ protected:
     // Every way of closing ends here: 返回, the close box, reject().
     void done(int result) override;
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     store::TableView& groups() const;

@@ -18,8 +18,8 @@
 #include "windows/ErrorBox.h"
 #include "windows/FlatStyle.h"
 #include "windows/InfoMessage.h"
-#include "windows/ScreenPlacement.h"
 #include "windows/StayOnTop.h"
+#include "windows/WindowGeometry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +45,7 @@ TForm_mjjx::TForm_mjjx(const QString& dataFile, QWidget* parent)
     m_flatStyle = new FlatStyle(this);
     m_flatStyle->applyToControlsOf(this);
     m_stayOnTop = new StayOnTop(this);
+    m_geometry = new WindowGeometry(*this, kMinimumOuterSize);
     bindControls();
     connectHandlers();
     qApp->installEventFilter(this);
@@ -136,7 +137,7 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     ADOTable_fz.open();
     ADOTable_zhdfz.open();
 
-    restoreOuterGeometry(m_settings.windowFrame());
+    m_geometry->restore(m_settings.windowFrame());
     restoreCheckBox(CheckBox_hh, m_settings.wordWrap(), &TForm_mjjx::showWordWrap, &TForm_mjjx::CheckBox_hhClick);
     restoreCheckBox(CheckBox_qm, m_settings.stayOnTop(), &TForm_mjjx::showStayOnTop, &TForm_mjjx::CheckBox_qmClick);
 
@@ -199,34 +200,9 @@ void TForm_mjjx::restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx:
     (this->*(isReadOnly() ? show : handler))();
 }
 
-void TForm_mjjx::restoreOuterGeometry(const QRect& outer)
-{
-    // The settings hold the outer frame; Qt sizes the client area. Before the
-    // window is first shown its frame is not known yet: the outer size is
-    // applied again once it is.
-    m_outerToRestore = outer;
-    applyOuterGeometry();
-}
-
-void TForm_mjjx::applyOuterGeometry()
-{
-    const QSize frame = frameGeometry().size() - size();
-    setMinimumSize(kMinimumOuterSize - frame);
-    // A window saved where no screen is now (a screen taken away, a value
-    // from another tool) opens on the nearest one, whole.
-    const QRect saved(m_outerToRestore->topLeft(), m_outerToRestore->size().expandedTo(kMinimumOuterSize));
-    const QRect outer = placement::onAScreen(saved, placement::screenAreas());
-    move(outer.topLeft());
-    resize(outer.size() - frame);
-    if (isVisible())
-        m_outerToRestore.reset();
-}
-
 void TForm_mjjx::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_outerToRestore)
-        applyOuterGeometry();
     if (!m_readOnlyNotice.isEmpty() && !m_readOnlyToldOnce) {
         m_readOnlyToldOnce = true;
         // After the window is on the screen, so that the message stands over it.
@@ -237,7 +213,7 @@ void TForm_mjjx::showEvent(QShowEvent* event)
 
 void TForm_mjjx::baocun()
 {
-    m_settings.storeWindowState(frameGeometry(), ADOTable_mjjx.sort(), ADOTable_mjjx.rowNumber());
+    m_settings.storeWindowState(m_geometry->toSave(), ADOTable_mjjx.sort(), ADOTable_mjjx.rowNumber());
 }
 
 // Closing always ends the program, unless the user chooses to keep an entry

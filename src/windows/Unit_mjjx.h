@@ -29,6 +29,7 @@ class DBLookupComboBox;
 class DBMemo;
 class FlatStyle;
 class StayOnTop;
+class WindowGeometry;
 
 // The notebook window. It owns, for the whole run, the connection to the data
 // file, the five table views and every control; the dialogs work through its
@@ -165,20 +166,18 @@ private:
     void restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*show)(), void (TForm_mjjx::*handler)());
     void showWordWrap();
     void showStayOnTop();
-    void restoreOuterGeometry(const QRect& outer);
     bool storeOrGiveUpEntryEdit();
     void saveSettingsOnClosing();
     store::EntryList::Window listWindow();
-    void applyOuterGeometry();
     qreal screenDotsPerInch() const;
     void giveEditorTheDialogFont();
 
     QString m_dataFile;
-    std::optional<QRect> m_outerToRestore;  // until the window is shown and its frame known
     store::SettingsRow m_settings{ADOTable_chshh};
     store::EntryList m_entryList{ADOTable_mjjx, ADOTable_fz, listWindow()};
     QString m_readOnlyNotice;
     bool m_readOnlyToldOnce = false;
     StayOnTop* m_stayOnTop;
+    WindowGeometry* m_geometry;  // place and size, saved and restored as the outer frame
     FlatStyle* m_flatStyle;
 };

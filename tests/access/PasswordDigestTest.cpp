@@ -5,6 +5,54 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <optional>
+#include <cerrno>
+#include <cstdint>
+#include <iconv.h>
+#include <vector>
+
+namespace {
+
+// The bytes code page 936 gives one character, as the system's converter
+// makes them, or nothing when the code page cannot hold it: what every digest
+// stored so far was made from.
+class CodePage936 {
+public:
+    CodePage936() : m_cd(iconv_open("CP936", "UTF-8")) {}
+    ~CodePage936() { iconv_close(m_cd); }
+    CodePage936(const CodePage936&) = delete;
+    CodePage936& operator=(const CodePage936&) = delete;
+    bool usable() const { return m_cd != iconv_t(-1); }
+
+    std::optional<QByteArray> bytes(char32_t character) const
+    {
+        QByteArray utf8 = QString::fromUcs4(&character, 1).toUtf8();
+        char out[8];
+        char* in = utf8.data();
+        char* outPos = out;
+        size_t inLeft = size_t(utf8.size()), outLeft = sizeof out;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(m_cd, &in, &inLeft, &outPos, &outLeft) == size_t(-1))
+            return std::nullopt;
+        return QByteArray(out, outPos - out);
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// A character's bytes (at most four) and their number, as one number.
+std::uint64_t packed(const QByteArray& bytes)
+{
+    std::uint64_t value = 0;
+    for (const char b : bytes)
+        value = value << 8 | uchar(b);
+    return std::uint64_t(bytes.size()) << 32 | value;
+}
+
+}  // namespace
+
 // The digest of known passwords. The expected values come from digests.py
 // beside this file, which computes them from the algorithm on its own.
 class PasswordDigestTest : public QObject {
@@ -20,15 +68,53 @@ private slots:
         QTest::newRow("chinese") << "墨笺锦匣" << QByteArray("c4abbce3bdf5cfbb");
         QTest::newRow("last GB2312 character") << "齄" << QByteArray("f7fe");
         QTest::newRow("euro is one byte") << "a€b" << QByteArray("618062");
-        QTest::newRow("outside the code page") << "Ä" << QByteArray("3f");
-        QTest::newRow("outside the basic plane") << "a😀b" << QByteArray("613f62");
-        QTest::newRow("all kinds together") << "a€中😀b" << QByteArray("6180d6d03f62");
+        QTest::newRow("outside the code page: GB18030") << "Ä" << QByteArray("81308732");
+        QTest::newRow("outside the basic plane: GB18030") << "a😀b" << QByteArray("619439fc3662");
+        QTest::newRow("all kinds together") << "a€中😀b" << QByteArray("6180d6d09439fc3662");
     }
     void codePageBytes()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, hex);
         QCOMPARE(store::ansiBytes(text).toHex(), hex);
+    }
+
+    // Over every Unicode character: one that code page 936 holds keeps the
+    // bytes it always had, so every stored digest stays valid; any other gets
+    // bytes of its own, shared with no other character.
+    void everyCharacterKeepsOrGetsItsOwnBytes()
+    {
+        const CodePage936 codePage;
+        if (!codePage.usable())
+            QSKIP("the system has no CP936 converter to compare with");
+        int kept = 0;
+        std::vector<std::uint64_t> all;
+        all.reserve(0x110000);
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const QByteArray now = store::ansiBytes(QString::fromUcs4(&c, 1));
+            if (const std::optional<QByteArray> before = codePage.bytes(c)) {
+                if (now != *before)
+                    QFAIL(qPrintable(QStringLiteral("U+%1 was %2, is %3")
+                                         .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                         .arg(QString::fromLatin1(before->toHex()), QString::fromLatin1(now.toHex()))));
+                ++kept;
+                if (before->isEmpty())
+                    continue;  // the tag characters, which the converter has always dropped
+            } else if (now == "?") {
+                // A few private-use characters have no GB18030 bytes on this system.
+                QCOMPARE(QChar::category(c), QChar::Other_PrivateUse);
+                continue;
+            }
+            QVERIFY(now.size() >= 1 && now.size() <= 4);
+            all.push_back(packed(now));
+        }
+        QVERIFY(kept > 21000);  // the code page itself: GBK's two-byte characters and ASCII
+        std::sort(all.begin(), all.end());
+        const auto twice = std::adjacent_find(all.begin(), all.end());
+        QVERIFY2(twice == all.end(), "two characters share their bytes");
+        QVERIFY(all.size() > 1'000'000);  // the characters outside the code page have bytes of their own
     }
 
     void digest_data()
@@ -52,9 +138,12 @@ private slots:
         QTest::newRow("bytes up to 0xfe") << "齄齄" << "ZMGRgdC8elh3eu7DDhHF";
         QTest::newRow("euro alone (0x80)") << "€" << "K1jGf6uoZg6hBi2pEYjA";
         QTest::newRow("euro between letters") << "a€b" << "py6ZtEel8f6bgmM67bKY";
-        QTest::newRow("unrepresentable is ?") << "a😀b" << "mv6ZtEel8f6bgmM67bHY";
         QTest::newRow("a real ?") << "a?b" << "mv6ZtEel8f6bgmM67bHY";
-        QTest::newRow("unrepresentable alone") << "Ä" << "H1jGf6uoZg6hBi2pEYjx";
+        QTest::newRow("outside the code page, between letters") << "a😀b" << "yfRCiZ7kxijw580oCJVR";
+        QTest::newRow("outside the code page, alone") << "Ä" << "LEAzgdC8elh3eu7DltnL";
+        QTest::newRow("four question marks") << "????" << "WJDMgdC8elh3eu7DyjCH";
+        QTest::newRow("four faces") << "😀😀😀😀" << "7Xv5b3REb3REb3R5gBHW";
+        QTest::newRow("four locks") << "🔒🔒🔒🔒" << "7z97dhvGdhvGdhv7idHW";
     }
     void digest()
     {

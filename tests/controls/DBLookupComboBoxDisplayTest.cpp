@@ -1,9 +1,12 @@
 #include "LookupBench.h"
 
+#include "controls/DropDownWidth.h"
 #include "store/DataError.h"
 #include "store/Schema.h"
 #include "support/TestMain.h"
 
+#include <QAbstractItemView>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -206,6 +209,67 @@ private slots:
         box.showPopup();
         QTRY_VERIFY(box.view()->isVisible());
         QCOMPARE(box.view()->viewport()->height() / box.view()->sizeHintForRow(0), 32);
+    }
+
+    // The open list shows its items whole where the screen has room, and is
+    // never wider than they need nor than the screen.
+    void dropDownIsAsWideAsItsItemsWithinTheScreen_data()
+    {
+        QTest::addColumn<int>("boxWidth");
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<QString>("expected");  // "box", "items" or "screen"
+        QTest::newRow("short names, wide box") << 200 << 2 << "box";
+        QTest::newRow("longer names, narrow box") << 47 << 12 << "items";
+        QTest::newRow("a 1,000-character name") << 47 << 1000 << "screen";
+    }
+    void dropDownIsAsWideAsItsItemsWithinTheScreen()
+    {
+        QFETCH(int, boxWidth);
+        QFETCH(int, nameLength);
+        QFETCH(QString, expected);
+        DBLookupComboBox box;
+        box.addItems({QStringLiteral("全部"), QString(nameLength, QChar(u'组'))});
+        box.setGeometry(10, 10, boxWidth, 20);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.showPopup();
+        QTRY_VERIFY(box.view()->isVisible());
+        QWidget* popup = box.view()->window();
+        const QRect screen = box.screen()->availableGeometry();
+        QVERIFY(screen.contains(popup->geometry()));
+        const int around = popup->width() - box.view()->viewport()->width();
+        const int items = box.view()->sizeHintForColumn(0) + around;
+        if (expected == QLatin1String("box")) {
+            QVERIFY(items <= popup->width());
+            QCOMPARE(popup->width(), box.width());
+        } else if (expected == QLatin1String("items")) {
+            QCOMPARE(popup->width(), items);
+        } else {
+            QVERIFY(items > screen.width());
+            QCOMPARE(popup->width(), screen.width());
+        }
+        box.hidePopup();
+    }
+
+    void openListStaysOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("placed");
+        QTest::addColumn<int>("needed");
+        QTest::addColumn<QRect>("place");
+        const QRect screen(0, 0, 1000, 800);
+        QTest::newRow("wide enough") << QRect(100, 50, 200, 300) << 150 << QRect(100, 50, 200, 300);
+        QTest::newRow("widened to the right") << QRect(100, 50, 47, 300) << 300 << QRect(100, 50, 300, 300);
+        QTest::newRow("moved left at the screen's edge") << QRect(900, 50, 47, 300) << 300
+                                                         << QRect(700, 50, 300, 300);
+        QTest::newRow("as wide as the screen, no wider") << QRect(900, 50, 47, 300) << 40000
+                                                         << QRect(0, 50, 1000, 300);
+    }
+    void openListStaysOnTheScreen()
+    {
+        QFETCH(QRect, placed);
+        QFETCH(int, needed);
+        QFETCH(QRect, place);
+        QCOMPARE(::openListPlace(placed, needed, QRect(0, 0, 1000, 800)), place);
     }
 
     void dataErrorsReachTheCaller()

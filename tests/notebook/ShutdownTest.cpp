@@ -7,6 +7,7 @@
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
+#include "windows/WindowGeometry.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -51,6 +52,30 @@ private slots:
         QCOMPARE(again->DBGrid_bg->columnTitle(0), QStringLiteral("标题 ▼"));
         QCOMPARE(again->ADOTable_mjjx.rowNumber(), 2);
         QCOMPARE(again->frameGeometry(), outer);
+    }
+
+    // Closed maximised, the window saves the place and size it had before,
+    // and the next start opens there, not maximised and not larger.
+    void closedMaximisedItSavesItsNormalPlace()
+    {
+        TestNotebook notebook;
+        fillSmallNotebook(notebook);
+        auto window = openNotebookWindow(notebook);
+        const QRect normal = window->frameGeometry();
+        window->showMaximized();
+        QTRY_VERIFY(window->isMaximized());
+        QTRY_VERIFY(window->frameGeometry() != normal);
+        QTest::qWait(WindowGeometry::kSettleMs * 2);  // the maximised place has stood
+        QTest::mouseClick(window->Button_tch, Qt::LeftButton);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(QRect(int(notebook.setting(settingColumn::kLeft).toInteger()),
+                       int(notebook.setting(settingColumn::kTop).toInteger()),
+                       int(notebook.setting(settingColumn::kWidth).toInteger()),
+                       int(notebook.setting(settingColumn::kHeight).toInteger())),
+                 normal);
+        auto again = openNotebookWindow(notebook);
+        QVERIFY(!again->isMaximized());
+        QCOMPARE(again->frameGeometry(), normal);
     }
 
     void anEmptyListSavesTheOffsetOfNoRow()

@@ -49,6 +49,9 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QTest::newRow("off every screen") << QRect(area.right() + 5000, area.top() + 10, 500, 400)
                                           << QRect(area.right() - 499, area.top() + 10, 500, 400);
+        // Saved maximised by an older version, or on a larger screen.
+        QTest::newRow("taller than the screen") << QRect(area.left() + 100, area.top() + 30, 600, area.height() + 200)
+                                                << QRect(area.left() + 100, area.top(), 600, area.height());
     }
     void restoresPlaceAndSize()
     {

@@ -39,13 +39,8 @@ cp "$program" "$work/mjjx.bin"
 "$mkdata" "$work/mjjx.dat" >/dev/null
 
 # SQL through the sqlcipher shell, on the data file beside the program unless
-# another is given; the key goes in on stdin. `setting` reads one column of
-# the settings row.
-sql() {
-  printf "PRAGMA key = '%s';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 64000;\n%s\n" \
-    "$MJJX_DATA_PASSWORD" "$1" | sqlcipher "${2:-$work/mjjx.dat}" | tail -n 1
-}
-setting() { sql "SELECT $1 FROM 初始化;"; }
+# another is given.
+source "$(dirname "$0")/sqlcipher.sh"
 
 # Steps inside the virtual display. `run` starts the program ($run_as before
 # it, standard error into $work/stderr); `click_exit` waits for the window

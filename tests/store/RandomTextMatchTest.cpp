@@ -41,9 +41,28 @@ QString folded(const QString& text)
     return out;
 }
 
+// Letters, accents that compose with some of them, and composed letters:
+// texts where the same letters are written composed and decomposed.
+const QList<QString> kAccented = [] {
+    QList<QString> letters;
+    for (const char32_t cp : {U'a', U'e', U'E', U'x', U'\u00E9', U'\u00C9', U'\u1EC7', U'\u0301', U'\u0302',
+                              U'\u0323', U'\u0305', U'\u304B', U'\u3099', U'\u304C', U'\u4E2D', U' '})
+        letters << QString::fromUcs4(&cp, 1);
+    return letters;
+}();
+
+// The form texts are compared in: composed, folded.
+QString key(const QString& text)
+{
+    return folded(text.normalized(QString::NormalizationForm_C));
+}
+
 class Cases {
 public:
-    Cases() : m_seed(seed()), m_random(m_seed) { newCase(); }
+    explicit Cases(const QList<QString>& alphabet = kAlphabet) : m_alphabet(alphabet), m_seed(seed()), m_random(m_seed)
+    {
+        newCase();
+    }
 
     quint32 seedUsed() const { return m_seed; }
     QString text(int maxLength)
@@ -59,7 +78,7 @@ public:
     {
         m_palette.clear();
         for (int n = 2 + below(4); n > 0; --n)
-            m_palette << kAlphabet[below(int(kAlphabet.size()))];
+            m_palette << m_alphabet[below(int(m_alphabet.size()))];
     }
     QString letter() { return m_palette[below(int(m_palette.size()))]; }
     int below(int bound) { return int(m_random.bounded(bound)); }
@@ -73,6 +92,7 @@ private:
         return ok ? given : QRandomGenerator::global()->generate();
     }
 
+    QList<QString> m_alphabet;
     quint32 m_seed;
     QRandomGenerator m_random;
     QList<QString> m_palette;
@@ -129,6 +149,38 @@ private slots:
             const auto end = begin + std::size_t(haystack.mid(at, needle.size()).toUtf8().size());
             QVERIFY2(hit->begin == begin && hit->end == end,
                      qPrintable(describe() + QStringLiteral(", found bytes %1..%2").arg(hit->begin).arg(hit->end)));
+        }
+    }
+
+    // Texts with accents written either way: the finder finds what the
+    // composed, folded text holds, its hit covers what it found, and a
+    // `like` pattern around it agrees.
+    void canonicallyEquivalentTextsMatchAlike()
+    {
+        Cases cases(kAccented);
+        for (int i = 0; i < 20000; ++i) {
+            cases.newCase();
+            const QString needle = cases.text(3);
+            const QString haystack = cases.text(10);
+            const QByteArray bytes = haystack.toUtf8();
+            const bool expected = !key(needle).isEmpty() && key(haystack).contains(key(needle));
+            const auto hit = TextFinder(needle).find(view(bytes));
+            const auto describe = [&] {
+                return QStringLiteral("seed %1, case %2: %3 in %4")
+                    .arg(cases.seedUsed())
+                    .arg(i)
+                    .arg(codePoints(needle), codePoints(haystack));
+            };
+            if (key(needle).isEmpty())
+                continue;
+            QVERIFY2(hit.has_value() == expected, qPrintable(describe()));
+            QVERIFY2(LikePattern::fromParts({QString(), needle, QString()}).matches(view(bytes)) == expected,
+                     qPrintable(describe() + QStringLiteral(" as a like pattern")));
+            if (hit) {
+                const QString covered = QString::fromUtf8(bytes.mid(qsizetype(hit->begin), qsizetype(hit->end - hit->begin)));
+                QVERIFY2(key(covered).contains(key(needle)),
+                         qPrintable(describe() + QStringLiteral(", covering %1").arg(codePoints(covered))));
+            }
         }
     }
 

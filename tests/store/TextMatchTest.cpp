@@ -46,6 +46,24 @@ private slots:
         QTest::newRow("invalid bytes around") << "abc" << QByteArray("\xff\xfe" "ABC\xc3") << 0 << 2 << 5;
         QTest::newRow("truncated sequence is not a letter") << "ä" << QByteArray("a\xc3") << 0 << -1 << -1;
         QTest::newRow("stray continuation bytes") << "中" << QByteArray("\x80\x80中\x80") << 0 << 2 << 5;
+        // Canonically equivalent texts: a hit in decomposed text covers the
+        // letter and its marks.
+        QTest::newRow("composed finds decomposed") << "café" << QByteArray("un cafe\u0301 noir") << 0 << 3 << 9;
+        QTest::newRow("decomposed finds composed") << "cafe\u0301" << QByteArray("un café") << 0 << 3 << 8;
+        QTest::newRow("decomposed finds decomposed") << "cafe\u0301" << QByteArray("cafe\u0301") << 0 << 0 << 6;
+        QTest::newRow("other case, decomposed") << "CAFÉ" << QByteArray("xCafe\u0301") << 0 << 1 << 7;
+        QTest::newRow("letter without its accent, decomposed") << "cafe" << QByteArray("cafe\u0301") << 0 << -1 << -1;
+        QTest::newRow("then found where it stands alone")
+            << "cafe" << QByteArray("cafe\u0301 cafe") << 0 << 7 << 11;
+        QTest::newRow("letter without its accent, composed") << "cafe" << QByteArray("café") << 0 << -1 << -1;
+        QTest::newRow("accent alone") << "\u0301" << QByteArray("cafe\u0301") << 0 << -1 << -1;
+        QTest::newRow("a mark that joins nothing") << "x" << QByteArray("x\u0305") << 0 << 0 << 1;
+        QTest::newRow("marks in either order") << "\u1EC7" << QByteArray("e\u0302\u0323") << 0 << 0 << 5;
+        QTest::newRow("Hangul syllable from letters") << "각" << QByteArray("\u1100\u1161\u11A8") << 0 << 0 << 9;
+        QTest::newRow("kana with its voicing mark") << "が" << QByteArray("か\u3099") << 0 << 0 << 6;
+        QTest::newRow("kana without it") << "か" << QByteArray("か\u3099") << 0 << -1 << -1;
+        QTest::newRow("compatibility ideograph") << "豈" << QByteArray("\uF900") << 0 << 0 << 3;
+        QTest::newRow("from skips a composed piece") << "é" << QByteArray("e\u0301e\u0301") << 1 << 3 << 6;
     }
     void finderReportsTheFirstHitInBytes()
     {
@@ -91,6 +109,12 @@ private slots:
         QTest::newRow("invalid byte is one character") << "_" << "" << QByteArray("\xff") << true;
         QTest::newRow("invalid bytes under %") << "a%b" << "" << QByteArray("a\xc3\x80\x80\xff" "B") << true;
         QTest::newRow("truncated sequence at the end") << "%中" << "" << QByteArray("a\xe4\xb8") << false;
+        QTest::newRow("composed pattern, decomposed text") << "%café%" << "" << QByteArray("un cafe\u0301") << true;
+        QTest::newRow("decomposed pattern, composed text") << "cafe\u0301" << "" << QByteArray("CAFÉ") << true;
+        QTest::newRow("_ is the letter with its accent") << "caf_" << "" << QByteArray("cafe\u0301") << true;
+        QTest::newRow("__ is not") << "caf__" << "" << QByteArray("cafe\u0301") << false;
+        QTest::newRow("a start the accent joins") << "cafe%" << "" << QByteArray("cafe\u0301 noir") << false;
+        QTest::newRow("an end the accent belongs to") << "%cafe" << "" << QByteArray("un cafe\u0301") << false;
     }
     void sqlPatternMatchesWholeText()
     {
