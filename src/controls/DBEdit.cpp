@@ -17,9 +17,10 @@ DBEdit::DBEdit(QWidget* parent)
 
 void DBEdit::showValue(const QString& value)
 {
+    // What was being composed belongs to what the box showed until now.
+    m_composition.end(InputComposition::Ending::Drop);
     if (value == text())
         return;
-    m_composition.forget();
     setText(value);
 }
 
@@ -49,7 +50,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
 
 void DBEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    m_composition.process(event, [this, event] { QLineEdit::inputMethodEvent(event); });
+    m_composition.process(event, [this](QInputMethodEvent* handled) { QLineEdit::inputMethodEvent(handled); });
 }
 
 void DBEdit::mouseReleaseEvent(QMouseEvent* event)

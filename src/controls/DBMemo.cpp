@@ -26,9 +26,10 @@ DBMemo::DBMemo(QWidget* parent)
 
 void DBMemo::showValue(const QString& text)
 {
+    // What was being composed belongs to what the editor showed until now.
+    m_composition.end(InputComposition::Ending::Drop);
     if (text == toPlainText())
         return;
-    m_composition.forget();
     {
         const QScopedValueRollback showing(m_showing, true);
         setPlainText(text);
@@ -52,7 +53,7 @@ void DBMemo::keyPressEvent(QKeyEvent* event)
 
 void DBMemo::inputMethodEvent(QInputMethodEvent* event)
 {
-    m_composition.process(event, [this, event] { QPlainTextEdit::inputMethodEvent(event); });
+    m_composition.process(event, [this](QInputMethodEvent* handled) { QPlainTextEdit::inputMethodEvent(handled); });
 }
 
 void DBMemo::mouseDoubleClickEvent(QMouseEvent* event)
