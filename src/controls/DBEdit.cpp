@@ -26,7 +26,7 @@ void DBEdit::showValue(const QString& value)
 
 void DBEdit::keyPressEvent(QKeyEvent* event)
 {
-    m_composition.forget();
+    m_composition.keyReached(*event);
     bool passOn = false;
     boundary::run([&] {
         emit keyDown(event->key(), event->modifiers());

@@ -25,7 +25,7 @@ void DBGridCellEditor::inputMethodEvent(QInputMethodEvent* event)
 
 void DBGridCellEditor::keyPressEvent(QKeyEvent* event)
 {
-    m_composition.forget();
+    m_composition.keyReached(*event);
     QLineEdit::keyPressEvent(event);
 }
 

@@ -46,8 +46,7 @@ void DBMemo::focusOutEvent(QFocusEvent* event)
 
 void DBMemo::keyPressEvent(QKeyEvent* event)
 {
-    // A key that reaches the editor is no part of a composition.
-    m_composition.forget();
+    m_composition.keyReached(*event);
     QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -102,6 +103,16 @@ void InputComposition::process(QInputMethodEvent* event, const std::function<voi
     // The composition is over and nothing was committed.
     handle(event);
     giveUp();
+}
+
+void InputComposition::keyReached(const QKeyEvent& key)
+{
+    // An input method takes every key that types while it composes: one
+    // that reaches the control means that it composes no more. Any other key
+    // (a modifier, a shortcut it lets through) says nothing about it.
+    const QString text = key.text();
+    if (!text.isEmpty() && text.front().isPrint())
+        forget();
 }
 
 void InputComposition::forget()

@@ -4,6 +4,7 @@
 #include <optional>
 
 class QInputMethodEvent;
+class QKeyEvent;
 class QWidget;
 
 // An input method's composition in a text control. While the user composes,
@@ -26,9 +27,9 @@ class QWidget;
 //    composition began.
 // Either way the input method is told, so that its candidate window closes.
 //
-// A control hands every input-method event to process(), tells forget() when
-// a key reaches it, end(Drop) before the program shows another value in it,
-// and giveUp() when it loses the focus. A subclass knows how to remember and
+// A control hands every input-method event to process() and every key that
+// reaches it to keyReached(), tells end(Drop) before the program shows
+// another value in it, and giveUp() when it loses the focus. A subclass knows how to remember and
 // restore the text and the selection of one kind of control.
 class InputComposition {
 public:
@@ -48,8 +49,8 @@ public:
     // From the first composed text to its commit or its end: a change of the
     // control's text in between is not the user's change.
     bool isComposing() const { return m_composing; }
-    // The composition ended without the input method saying so.
-    void forget();
+    // A key reached the control, past the input method.
+    void keyReached(const QKeyEvent& key);
     // The control lost the focus and the input method committed nothing:
     // what was being composed is given up.
     void giveUp();
@@ -69,6 +70,8 @@ protected:
 
 private:
     void begin();
+    // The composition ended without the input method saying so.
+    void forget();
     void over();
     QWidget* inputMethodTarget() const;
 
