@@ -110,7 +110,7 @@ private slots:
         case Click::OtherRow: {
             DBGrid* grid = window->DBGrid_bg;
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(2, 0)).center());
+                              grid->visualRect(grid->model()->index(0, 0)).center());
             break;
         }
         }
