@@ -4,14 +4,13 @@
 #include "store/Schema.h"
 #include "support/FakeInputMethod.h"
 #include "support/NotebookWindow.h"
+#include "support/SmallNotebook.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-namespace settingColumn = store::schema::settings;
 
 using testsupport::FakeInputMethod;
 using testsupport::openNotebookWindow;
@@ -22,15 +21,6 @@ enum class Control { Editor, TitleCell };
 enum class Click { Add, Delete, OtherRow };
 
 const QStringList kPinyin{"x", "xie", "xie xie"};
-
-// The entries as the file holds them, "title:text" by id.
-QStringList storedEntries(TestNotebook& notebook)
-{
-    QStringList entries;
-    for (const QStringList& row : notebook.rows(QStringLiteral("SELECT 标题, 内容 FROM 墨笺锦匣 ORDER BY id")))
-        entries << row.join(QLatin1Char(':'));
-    return entries;
-}
 
 }  // namespace
 
@@ -45,17 +35,6 @@ Q_DECLARE_METATYPE(Click)
 // arrive in another entry, and that the stored text stays the user's.
 class OpenCompositionTest : public QObject {
     Q_OBJECT
-
-    // 甲, 乙 and 丙 in group 工作; the window opens on 乙.
-    static void prepare(TestNotebook& notebook)
-    {
-        notebook.setGroups({{0, QStringLiteral("全部")}, {1, QStringLiteral("工作")}});
-        notebook.addEntry(1, QStringLiteral("甲"), QStringLiteral("一"));
-        notebook.addEntry(1, QStringLiteral("乙"), QStringLiteral("二"));
-        notebook.addEntry(1, QStringLiteral("丙"), QStringLiteral("三"));
-        notebook.setSetting(settingColumn::kGroup, 1);
-        notebook.setSetting(settingColumn::kRowOffset, 1);
-    }
 
     static void focus(TForm_mjjx& window, Control control)
     {
@@ -93,7 +72,7 @@ private slots:
         QFETCH(Click, click);
         QFETCH(QStringList, stored);
         TestNotebook notebook;
-        prepare(notebook);
+        fillThreeEntries(notebook);
         auto window = openNotebookWindow(notebook);
         QCOMPARE(window->ADOTable_mjjx.asText(store::schema::entries::kTitle), QStringLiteral("乙"));
         focus(*window, control);
@@ -119,7 +98,7 @@ private slots:
         // nowhere to go now.
         window->DBEdit_ssnr->setFocus();
         QTest::mouseClick(window->Button_bc, Qt::LeftButton);
-        QCOMPARE(storedEntries(notebook), stored);
+        QCOMPARE(storedTitlesAndTexts(notebook), stored);
         // Keys typed afterwards are typed as ever.
         testsupport::typeText(window->DBMemo_nr, QStringLiteral("好"));
         QVERIFY(window->ADOTable_mjjx.isEditing());
@@ -138,7 +117,7 @@ private slots:
     {
         QFETCH(bool, closing);
         TestNotebook notebook;
-        prepare(notebook);
+        fillThreeEntries(notebook);
         auto window = openNotebookWindow(notebook);
         focus(*window, Control::Editor);
         FakeInputMethod inputMethod;
@@ -152,7 +131,7 @@ private slots:
             QTest::keyClick(window->DBMemo_nr, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!inputMethod.isComposing());
         window.reset();
-        QCOMPARE(storedEntries(notebook), (QStringList{"甲:一", "乙:二你好", "丙:三"}));
+        QCOMPARE(storedTitlesAndTexts(notebook), (QStringList{"甲:一", "乙:二你好", "丙:三"}));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "store/Schema.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
+#include "support/SmallNotebook.h"
 #include "support/TestMain.h"
 #include "windows/Unit_fz.h"
 
@@ -204,17 +205,9 @@ private:
 QStringList storedEntries(TestNotebook& notebook)
 {
     QStringList entries;
-    for (const QStringList& row : notebook.rows(QStringLiteral("SELECT 标题, 内容 FROM 墨笺锦匣 ORDER BY id")))
-        entries << withoutSpaces(row.join(QLatin1Char(':')));
+    for (const QString& entry : storedTitlesAndTexts(notebook))
+        entries << withoutSpaces(entry);
     return entries;
-}
-
-QStringList storedGroups(TestNotebook& notebook)
-{
-    QStringList groups;
-    for (const QStringList& row : notebook.rows(QStringLiteral("SELECT fz, 分组 FROM 分组 ORDER BY rowid")))
-        groups << row.join(QLatin1Char(':'));
-    return groups;
 }
 
 enum class Control { Editor, TitleCell, SearchBox };
@@ -238,12 +231,7 @@ class RealPinyinTest : public QObject {
     // the keys reach it. Null (with a warning) when it does not come so.
     static std::unique_ptr<TForm_mjjx> openNotebook(TestNotebook& notebook)
     {
-        notebook.setGroups({{0, QStringLiteral("全部")}, {1, QStringLiteral("工作")}});
-        notebook.addEntry(1, QStringLiteral("甲"), QStringLiteral("一"));
-        notebook.addEntry(1, QStringLiteral("乙"), QStringLiteral("二"));
-        notebook.addEntry(1, QStringLiteral("丙"), QStringLiteral("三"));
-        notebook.setSetting(settingColumn::kGroup, 1);
-        notebook.setSetting(settingColumn::kRowOffset, 1);
+        fillThreeEntries(notebook);
         notebook.setSetting(settingColumn::kLeft, 40);
         notebook.setSetting(settingColumn::kTop, 40);
         const QStringList before = inputContextIds();
