@@ -6,6 +6,7 @@
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
+#include "windows/Unit_dl.h"
 #include "windows/Unit_fz.h"
 
 #include <QApplication>
@@ -506,6 +507,29 @@ private slots:
         // Typing goes on in the notebook window.
         QVERIFY(enter(*window, Control::Editor));
         QVERIFY(composesAfresh());
+    }
+
+    // The password is typed with pinyin on, as it is in every box: the login
+    // window's password box keeps fcitx5 out (it tells it that the text is
+    // hidden), so the letters and digits arrive as they are and let the user in.
+    void passwordTypedWithPinyinOn()
+    {
+        TestNotebook notebook;
+        // The digest of "abc123" (tests/access/digests.py).
+        notebook.exec(QStringLiteral("UPDATE 用户表 SET 密码 = 'K7ghte7kxijw58fklp7R'"));
+        TForm_mjjx window(notebook.dataFile());
+        window.FormCreate();
+        testsupport::ModalAnswerer answerer;  // a wrong password's message fails below
+        QPointer<TForm_dl> login = new TForm_dl(window.ADOTable_yhb, &window, nullptr, [] {});
+        QTRY_VERIFY_WITH_TIMEOUT(login && login->isVisible(), kWaitMs);
+        QVERIFY(activate(login));
+        QVERIFY(fcitx5ComposesFor(login->Edit_mm));
+
+        QVERIFY(typeLetters(QStringLiteral("abc123")));
+        QVERIFY(pressKey(QStringLiteral("Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), kWaitMs);
+        QVERIFY(answerer.messages().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!login, kWaitMs);
     }
 };
 
