@@ -494,7 +494,8 @@ private slots:
             } else {
                 QVERIFY(clickCloseBox(&dialog));
             }
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWaitMs);
+            // Closed, it is freed as soon as the events run.
+            QTRY_VERIFY_WITH_TIMEOUT(!closed || !closed->isVisible(), kWaitMs);
         });
         QVERIFY(click(window->Button_fz));
         QVERIFY(answerer.waitUntilAnswered());
