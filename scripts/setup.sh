@@ -13,7 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   desktop-file-utils libglib2.0-bin appstream
   fcitx5-frontend-qt6
-  openbox
+  fcitx5 fcitx5-chinese-addons openbox dbus
 )
 if (($#)); then
   packages=("$@")

@@ -17,15 +17,16 @@ DBEdit::DBEdit(QWidget* parent)
 
 void DBEdit::showValue(const QString& value)
 {
+    // What was being composed belongs to what the box showed until now.
+    m_composition.end(InputComposition::Ending::Drop);
     if (value == text())
         return;
-    m_composition.forget();
     setText(value);
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* event)
 {
-    m_composition.forget();
+    m_composition.keyReached(*event);
     bool passOn = false;
     boundary::run([&] {
         emit keyDown(event->key(), event->modifiers());
@@ -49,7 +50,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
 
 void DBEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    m_composition.process(event, [this, event] { QLineEdit::inputMethodEvent(event); });
+    m_composition.process(event, [this](QInputMethodEvent* handled) { QLineEdit::inputMethodEvent(handled); });
 }
 
 void DBEdit::mouseReleaseEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "controls/DBGridCellDelegate.h"
 #include "controls/ErrorBoundary.h"
+#include "controls/InputComposition.h"
 #include "controls/ViewTableModel.h"
 #include "store/TableView.h"
 
@@ -217,7 +218,7 @@ void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     // Tab and Shift+Tab in the editor move like Tab and Shift+Tab on the grid.
     const bool next = hint == QAbstractItemDelegate::EditNextItem;
     const bool previous = hint == QAbstractItemDelegate::EditPreviousItem;
-    QTableView::closeEditor(editor, next || previous ? QAbstractItemDelegate::NoHint : hint);
+    closeEditorNow(editor, next || previous ? QAbstractItemDelegate::NoHint : hint);
     boundary::run([&] {
         if (next)
             moveDown();
@@ -249,7 +250,26 @@ void DBGrid::closeEditorQuietly()
     if (!editor)
         return;
     m_delegate->dropPending({});
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    closeEditorNow(editor, QAbstractItemDelegate::NoHint);
+}
+
+// What the editor has written into its row is settled by now: a composition
+// still open in it belongs to no row any more and goes nowhere, rather than
+// into an editor that is on its way out (the focus leaving it makes the input
+// method hand over what it holds).
+void DBGrid::closeEditorNow(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (InputComposition* open = InputComposition::open(); open && &open->control() == editor)
+        open->end(InputComposition::Ending::Drop);
+    QTableView::closeEditor(editor, hint);
+}
+
+bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const QWidget* frame = window();
+    if (frame->testAttribute(Qt::WA_WState_ExplicitShowHide) && frame->isHidden())
+        return false;
+    return QTableView::edit(index, trigger, event);
 }
 
 void DBGrid::startRowEdit()

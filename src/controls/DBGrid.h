@@ -51,6 +51,7 @@ public:
     void setColumnWidth(int column, int width);
     // Field of the selected (current) column.
     QString selectedField() const;
+    using QTableView::edit;
 
 signals:
     void titleClicked(int column);  // left click on a column title
@@ -59,6 +60,9 @@ signals:
     void exited();
 
 protected:
+    // No cell editor opens in a window that has closed: an input method may
+    // still hand over text to the grid while its window goes.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -79,6 +83,7 @@ private:
     void moveUp();
     void writeEditor();
     void closeEditorQuietly();
+    void closeEditorNow(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
     void startRowEdit();
     void leave(bool forward);
     void confirmDelete();

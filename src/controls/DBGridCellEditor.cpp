@@ -11,20 +11,21 @@ DBGridCellEditor::DBGridCellEditor(QWidget* parent) : QLineEdit(parent)
 
 void DBGridCellEditor::showValue(const QString& text)
 {
+    // What was being composed belongs to what the cell showed until now.
+    m_composition.end(InputComposition::Ending::Drop);
     if (text == this->text())
         return;
-    m_composition.forget();
     setText(text);
 }
 
 void DBGridCellEditor::inputMethodEvent(QInputMethodEvent* event)
 {
-    m_composition.process(event, [this, event] { QLineEdit::inputMethodEvent(event); });
+    m_composition.process(event, [this](QInputMethodEvent* handled) { QLineEdit::inputMethodEvent(handled); });
 }
 
 void DBGridCellEditor::keyPressEvent(QKeyEvent* event)
 {
-    m_composition.forget();
+    m_composition.keyReached(*event);
     QLineEdit::keyPressEvent(event);
 }
 

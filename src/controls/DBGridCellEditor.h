@@ -13,7 +13,7 @@ class DBGridCellEditor : public QLineEdit {
 public:
     explicit DBGridCellEditor(QWidget* parent = nullptr);
 
-    // Shows the cell's value; a composition under way is forgotten.
+    // Shows the cell's value; a composition under way is dropped first.
     void showValue(const QString& text);
 
 signals:

@@ -28,9 +28,10 @@ DBMemo::DBMemo(QWidget* parent)
 
 void DBMemo::showValue(const QString& text)
 {
+    // What was being composed belongs to what the editor showed until now.
+    m_composition.end(InputComposition::Ending::Drop);
     if (text == toPlainText())
         return;
-    m_composition.forget();
     {
         const QScopedValueRollback showing(m_showing, true);
         setPlainText(text);
@@ -47,8 +48,7 @@ void DBMemo::focusOutEvent(QFocusEvent* event)
 
 void DBMemo::keyPressEvent(QKeyEvent* event)
 {
-    // A key that reaches the editor is no part of a composition.
-    m_composition.forget();
+    m_composition.keyReached(*event);
     // Tab is typed into the text; Ctrl+Tab leads on.
     if (const std::optional<bool> forward = leavingKey(*event)) {
         QAbstractScrollArea::focusNextPrevChild(*forward);
@@ -59,7 +59,7 @@ void DBMemo::keyPressEvent(QKeyEvent* event)
 
 void DBMemo::inputMethodEvent(QInputMethodEvent* event)
 {
-    m_composition.process(event, [this, event] { QPlainTextEdit::inputMethodEvent(event); });
+    m_composition.process(event, [this](QInputMethodEvent* handled) { QPlainTextEdit::inputMethodEvent(handled); });
 }
 
 void DBMemo::mouseDoubleClickEvent(QMouseEvent* event)

@@ -2,6 +2,10 @@
 
 #include <QLineEdit>
 
+LineEditComposition::LineEditComposition(QLineEdit& edit) : InputComposition(edit), m_edit(edit)
+{
+}
+
 void LineEditComposition::remember()
 {
     m_text = m_edit.text();

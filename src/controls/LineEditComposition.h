@@ -9,7 +9,7 @@ class QLineEdit;
 // A composition in a line edit (see InputComposition).
 class LineEditComposition : public InputComposition {
 public:
-    explicit LineEditComposition(QLineEdit& edit) : m_edit(edit) {}
+    explicit LineEditComposition(QLineEdit& edit);
 
 private:
     void remember() override;

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+PlainTextComposition::PlainTextComposition(QPlainTextEdit& editor) : InputComposition(editor), m_editor(editor)
+{
+}
+
 void PlainTextComposition::remember()
 {
     const QTextCursor cursor = m_editor.textCursor();

@@ -11,7 +11,7 @@ class QPlainTextEdit;
 // back where it was and selects it again.
 class PlainTextComposition : public InputComposition {
 public:
-    explicit PlainTextComposition(QPlainTextEdit& editor) : m_editor(editor) {}
+    explicit PlainTextComposition(QPlainTextEdit& editor);
 
 private:
     void remember() override;

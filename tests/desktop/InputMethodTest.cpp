@@ -3,13 +3,11 @@
 #include "controls/DBMemo.h"
 #include "store/Schema.h"
 #include "support/NotebookWindow.h"
+#include "support/FakeInputMethod.h"
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
 
-#include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -22,50 +20,6 @@ namespace {
 
 // The three places where the user types text.
 enum class Control { Editor, GridCell, SearchBox };
-
-// Delivers an input-method event as the platform's input context does: to
-// the object that has the focus, which must say that it takes input methods
-// (otherwise the input method never composes for it).
-bool sendToFocus(QInputMethodEvent& event)
-{
-    QObject* target = QGuiApplication::focusObject();
-    if (!target)
-        return false;
-    QInputMethodQueryEvent query(Qt::ImEnabled);
-    QCoreApplication::sendEvent(target, &query);
-    if (!query.value(Qt::ImEnabled).toBool()) {
-        qWarning() << target << "does not take input methods";
-        return false;
-    }
-    QCoreApplication::sendEvent(target, &event);
-    return true;
-}
-
-// The user types pinyin: the input method shows each stage as preedit text.
-bool compose(const QStringList& stages)
-{
-    for (const QString& stage : stages) {
-        QInputMethodEvent event(stage, {{QInputMethodEvent::Cursor, int(stage.size()), 1}});
-        if (!sendToFocus(event))
-            return false;
-    }
-    return true;
-}
-
-// The user picks a candidate.
-bool commit(const QString& text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    return sendToFocus(event);
-}
-
-// The user gives the composition up (Escape in the input method).
-bool giveUp()
-{
-    QInputMethodEvent event;
-    return sendToFocus(event);
-}
 
 struct Place {
     TForm_mjjx& window;
@@ -212,9 +166,10 @@ private slots:
         place.focus(overSelection);
         QCOMPARE(place.view().state(), store::ViewState::Browse);
 
-        QVERIFY(compose({"z", "zhou", "zhouji"}));
+        testsupport::FakeInputMethod inputMethod;
+        QVERIFY(inputMethod.compose({"z", "zhou", "zhouji"}));
         QCOMPARE(place.view().state(), store::ViewState::Browse);  // nothing is typed yet
-        QVERIFY(commit(QStringLiteral("周记")));
+        QVERIFY(inputMethod.commit(QStringLiteral("周记")));
         QCOMPARE(place.text(), after);
         QCOMPARE(place.view().state(), store::ViewState::Edit);
         QCOMPARE(stored(notebook, control, m_entry), before);
@@ -243,8 +198,9 @@ private slots:
         const Place place{*window, control};
         place.focus(overSelection);
 
-        QVERIFY(compose({"z", "zhou", "zhouji"}));
-        QVERIFY(giveUp());
+        testsupport::FakeInputMethod inputMethod;
+        QVERIFY(inputMethod.compose({"z", "zhou", "zhouji"}));
+        QVERIFY(inputMethod.giveUp());
         QCOMPARE(place.text(), before);
         QCOMPARE(place.selectedText(), overSelection ? before : QString());
         QCOMPARE(place.view().state(), store::ViewState::Browse);

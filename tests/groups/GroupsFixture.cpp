@@ -59,10 +59,7 @@ bool GroupsFixture::withDialog(const std::function<void(TForm_fz&)>& steps)
 
 QStringList GroupsFixture::storedGroups()
 {
-    QStringList groups;
-    for (const QStringList& row : notebook.rows(QStringLiteral("SELECT fz, 分组 FROM 分组 ORDER BY rowid")))
-        groups << row.join(QLatin1Char(':'));
-    return groups;
+    return ::storedGroups(notebook);
 }
 
 QStringList GroupsFixture::storedEntries()
