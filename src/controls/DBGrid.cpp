@@ -227,19 +227,29 @@ void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     });
 }
 
-// The toolkit's call, e.g. when Enter or the focus leaves the cell editor.
+// The toolkit's call, e.g. when Enter or the focus leaves the cell editor, or
+// the current cell moves away from it.
 void DBGrid::commitData(QWidget* editor)
 {
-    QTableView::commitData(editor);
-    boundary::run([this] { m_model->raiseWriteFailure(); });
+    if (editor == m_delegate->editor())
+        boundary::run([this] { writeEditor(); });
 }
 
+// The typed text goes into the column of the row being edited, as a bound
+// control's text does; a write the row refuses throws, and the text stays
+// pending in the editor.
 void DBGrid::writeEditor()
 {
-    if (!m_delegate->isPending())
+    store::TableView* view = openView();
+    const QModelIndex cell = m_delegate->editedCell();
+    if (!m_delegate->isPending() || !view || !cell.isValid())
         return;
-    QTableView::commitData(m_delegate->editor());
-    m_model->raiseWriteFailure();
+    // Only the current row is ever edited; the grid keeps its editor there.
+    if (cell.row() != view->displayCurrentRow())
+        return;
+    view->edit();
+    view->setValue(m_model->field(cell.column()), store::Value(m_delegate->editor()->text()));
+    m_delegate->pendingWritten();
 }
 
 // The rows change under the editor after the view has settled: whatever it

@@ -21,10 +21,11 @@ bool DBGridCellDelegate::eventFilter(QObject* object, QEvent* event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-QWidget* DBGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+QWidget* DBGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     auto* editor = new DBGridCellEditor(parent);
     m_editor = editor;
+    m_cell = index;
     m_pending = false;
     connect(editor, &DBGridCellEditor::edited, this, [this, editor] {
         if (editor != m_editor || m_pending)
@@ -39,6 +40,7 @@ void DBGridCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index
 {
     if (editor == m_editor) {
         m_editor = nullptr;
+        m_cell = QPersistentModelIndex();
         m_pending = false;
     }
     QStyledItemDelegate::destroyEditor(editor, index);
@@ -52,15 +54,8 @@ void DBGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     cell->showValue(index.data(Qt::EditRole).toString());
 }
 
-void DBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void DBGridCellDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
 {
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line || editor != m_editor || !m_pending)
-        return;
-    // A write the row refuses leaves the text pending; the model holds the
-    // error for the grid.
-    if (model->setData(index, line->text(), Qt::EditRole))
-        m_pending = false;
 }
 
 void DBGridCellDelegate::dropPending(const QModelIndex& index)

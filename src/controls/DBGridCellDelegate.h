@@ -1,21 +1,27 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
 class QLineEdit;
 
-// The grid's cell editor: a line edit that knows whether the user typed in
-// it. Only typed text is written into the row, so opening and closing the
-// editor without typing leaves the row untouched; and while text is pending,
-// a change of the row from elsewhere does not overwrite it.
+// Makes the grid's cell editors and knows whether the user typed in the open
+// one. Only typed text is written into the row (by the grid, see
+// DBGrid::writeEditor), so opening and closing the editor without typing
+// leaves the row untouched; and while text is pending, a change of the row
+// from elsewhere does not overwrite it.
 class DBGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit DBGridCellDelegate(QObject* parent = nullptr);
 
     QLineEdit* editor() const { return m_editor; }
+    // The cell the open editor edits.
+    QModelIndex editedCell() const { return m_cell; }
     bool isPending() const { return m_editor && m_pending; }
+    // The pending text has gone into the row.
+    void pendingWritten() { m_pending = false; }
     // Forgets what was typed and shows the cell's value again.
     void dropPending(const QModelIndex& index);
 
@@ -23,6 +29,8 @@ public:
                           const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // Does nothing: the toolkit's way into the row (commitData → setModelData
+    // → setData) is not taken; the grid writes the typed text itself.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
     // Ctrl+Tab and Ctrl+Shift+Tab in the editor are the grid's (they leave
@@ -39,5 +47,6 @@ signals:
 private:
     // The view hands the delegate out as const; the editor's state is ours.
     mutable QPointer<QLineEdit> m_editor;
+    mutable QPersistentModelIndex m_cell;
     mutable bool m_pending = false;
 };

@@ -228,27 +228,3 @@ Qt::ItemFlags ViewTableModel::flags(const QModelIndex& index) const
         flags |= Qt::ItemIsEditable;
     return flags;
 }
-
-bool ViewTableModel::setData(const QModelIndex& index, const QVariant& value, int role) noexcept
-{
-    store::TableView* view = openView();
-    if (role != Qt::EditRole || !view || !index.isValid() || m_columnIndexes.value(index.column(), -1) < 0)
-        return false;
-    // Only the current row is ever edited; the grid keeps its editor there.
-    if (index.row() != view->displayCurrentRow())
-        return false;
-    try {
-        view->edit();
-        view->setValue(m_columns[index.column()].field, store::Value(value.toString()));
-        return true;
-    } catch (...) {
-        m_writeFailure = std::current_exception();
-        return false;
-    }
-}
-
-void ViewTableModel::raiseWriteFailure()
-{
-    if (m_writeFailure)
-        std::rethrow_exception(std::exchange(m_writeFailure, nullptr));
-}

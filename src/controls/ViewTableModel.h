@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <exception>
 #include <functional>
 
 namespace store {
@@ -19,12 +18,9 @@ enum class ViewState;
 // taken in again on every change of the row set (a whole reset, except for
 // the one new row of an insert coming or going, so that an open cell editor
 // survives it), and the vertical header marks the current row with the
-// view's state. Writing a cell starts an edit of the current row.
-//
-// The toolkit calls the model amid its own bookkeeping, so no function of it
-// throws: a write of a cell that the view refuses returns false, and the
-// error waits in the model until the grid raises it (raiseWriteFailure), in
-// its own handler.
+// view's state. The toolkit calls the model amid its own bookkeeping, so it
+// only reads: what is typed into a cell goes into the row through the grid
+// (DBGrid::writeEditor), in the handler that asked for it.
 class ViewTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -49,10 +45,6 @@ public:
     // have yet (before a post and before a pending edit is settled).
     void setCollectPending(std::function<void()> collect) { m_collect = std::move(collect); }
 
-    // Raises the error that ended the last write of a cell, if one did, and
-    // forgets it.
-    void raiseWriteFailure();
-
     // True while the model takes in a change of the view. Moves of the
     // current index made meanwhile follow the view and must not move it back.
     bool isFollowingView() const { return m_following; }
@@ -65,7 +57,6 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) noexcept override;
 
 signals:
     // The view moved, changed its rows or its state: its current row may
@@ -81,7 +72,6 @@ private:
     bool shows(const QString& field) const;
 
     std::function<void()> m_collect;
-    std::exception_ptr m_writeFailure;
     CallbackLink m_link{[this](store::ViewEvent event, const QString& column) { viewChanged(event, column); },
                         [this] {
                             if (m_collect)

@@ -39,8 +39,8 @@ private slots:
     }
 
     // A cell write that the row refuses never throws into the toolkit, which
-    // calls the model amid its own bookkeeping: the model says it did not
-    // take the text, and the grid reports why from its own handler.
+    // commits the editor amid its own bookkeeping: the grid writes the text
+    // and reports why it was refused from its own handler.
     void aRefusedCellWriteNeverThrowsIntoTheToolkit()
     {
         GridWindow w;
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(testsupport::takeErrorsPastHandlers(), 0);
         QCOMPARE(w.storedTitles(), (QStringList{"Bravo", "Alpha", "Delta", "Charlie"}));
 
-        // Called by anyone else, the model does not throw either.
+        // The model only reads: a write through it changes nothing.
         QVERIFY(!w.grid->model()->setData(w.grid->model()->index(1, 0), QStringLiteral("直接写")));
         refusing.setDataSource(nullptr);
     }
