@@ -3,6 +3,7 @@
 #include "controls/ErrorBoundary.h"
 #include "controls/LeavingKeys.h"
 #include "controls/SearchHighlighter.h"
+#include "store/TableView.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -52,6 +53,12 @@ void DBMemo::keyPressEvent(QKeyEvent* event)
     // Tab is typed into the text; Ctrl+Tab leads on.
     if (const std::optional<bool> forward = leavingKey(*event)) {
         QAbstractScrollArea::focusNextPrevChild(*forward);
+        return;
+    }
+    // Escape gives up the unsaved change of the row, as it does in the list.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_binding.view()
+        && m_binding.view()->isEditing()) {
+        boundary::run([this] { m_binding.view()->cancel(); });
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

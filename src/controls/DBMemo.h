@@ -12,7 +12,7 @@ class SearchHighlighter;
 // the focus. Text composed with an input method counts as typed once it is
 // committed; a composition that is given up leaves the text as it was. Tab
 // is typed into the text; Ctrl+Tab and Ctrl+Shift+Tab go to the next and
-// previous control.
+// previous control. Escape gives up the view's pending change of the row.
 class DBMemo : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -28,14 +28,16 @@ void TForm_mjjx::Button_ysClick()
 {
     std::exception_ptr failure;
     std::optional<QString> refused;
+    // Closing the views would drop a change the user is typing. A list of
+    // search marks that could not follow it is made anew below. Storing it
+    // may ask the user about another program's change: not under the busy
+    // cursor.
+    try {
+        ADOTable_mjjx.settle();
+    } catch (const store::ListNotRenewed&) {
+    }
     {
         const BusyCursor busy;
-        // Closing the views would drop a change the user is typing. A list of
-        // search marks that could not follow it is made anew below.
-        try {
-            ADOTable_mjjx.settle();
-        } catch (const store::ListNotRenewed&) {
-        }
         baocun();
         const QString password = store::parseConnectionText(ADOConnection_mjjx.connectionText()).password;
         // Disconnecting also gives up this program's mark on the file, which
