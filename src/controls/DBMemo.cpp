@@ -1,5 +1,6 @@
 #include "controls/DBMemo.h"
 
+#include "controls/EditorRoom.h"
 #include "controls/ErrorBoundary.h"
 #include "controls/LeavingKeys.h"
 #include "controls/SearchHighlighter.h"
@@ -13,6 +14,15 @@ DBMemo::DBMemo(QWidget* parent)
       m_binding([this] { return toPlainText(); }, [this](const QString& text) { showValue(text); }),
       m_highlighter(new SearchHighlighter(this))
 {
+    // The row's text could not even be made: the previous row's must not
+    // stay under it, open to typing.
+    m_binding.setUnavailable([this] {
+        {
+            const QScopedValueRollback showing(m_showing, true);
+            clear();
+        }
+        withhold(true);
+    });
     // The selection is shown only while the editor has the focus (select-all
     // from elsewhere selects without showing it).
     QPalette colours = palette();
@@ -29,14 +39,35 @@ DBMemo::DBMemo(QWidget* parent)
 
 void DBMemo::showValue(const QString& text)
 {
-    if (text == toPlainText())
+    if (!m_withheld && text == toPlainText())
         return;
     m_composition.forget();
+    const bool room = editorHasRoomFor(text.size());
     {
         const QScopedValueRollback showing(m_showing, true);
-        setPlainText(text);
+        setPlainText(room ? text : QString());
+    }
+    withhold(!room);
+    if (m_withheld) {
+        // Told once the operation that showed the row is over.
+        const QString message = QStringLiteral("内存不足：这条记录的内容有 %1 个字符，无法在编辑器里显示。"
+                                               "记录没有改动；关闭其他程序、腾出内存后再打开它")
+                                    .arg(text.size());
+        QMetaObject::invokeMethod(this, [message] { boundary::report(message); }, Qt::QueuedConnection);
+        return;
     }
     m_highlighter->revealFirst();
+}
+
+void DBMemo::withhold(bool withheld)
+{
+    if (withheld == m_withheld)
+        return;
+    // Nothing can be typed over a text that is not shown: what is stored
+    // stays as it is.
+    m_withheld = withheld;
+    setReadOnly(withheld);
+    setPlaceholderText(withheld ? kWithheldNotice : QString());
 }
 
 void DBMemo::focusOutEvent(QFocusEvent* event)
