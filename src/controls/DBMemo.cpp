@@ -1,5 +1,6 @@
 #include "controls/DBMemo.h"
 
+#include "controls/BusyCursor.h"
 #include "controls/EditorRoom.h"
 #include "controls/ErrorBoundary.h"
 #include "controls/LeavingKeys.h"
@@ -8,6 +9,15 @@
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+
+#include <optional>
+
+namespace {
+
+// About a second of laying out for the editor, with long lines.
+constexpr qsizetype kBusyLength = 512 * 1024;
+
+}  // namespace
 
 DBMemo::DBMemo(QWidget* parent)
     : QPlainTextEdit(parent),
@@ -45,6 +55,10 @@ void DBMemo::showValue(const QString& text)
     const bool room = editorHasRoomFor(text.size());
     {
         const QScopedValueRollback showing(m_showing, true);
+        // The editor lays a text of this size out for well over a second.
+        std::optional<BusyCursor> busy;
+        if (room && text.size() >= kBusyLength)
+            busy.emplace();
         setPlainText(room ? text : QString());
     }
     withhold(!room);

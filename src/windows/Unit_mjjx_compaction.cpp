@@ -3,26 +3,16 @@
 // brought back by its creation sequence. While another program has the file
 // open, the file is left alone and the user is told why.
 
+#include "controls/BusyCursor.h"
 #include "store/Compaction.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
 #include "windows/InfoMessage.h"
 #include "windows/Unit_mjjx.h"
 
-#include <QApplication>
-
 #include <exception>
 #include <optional>
 
-namespace {
-
-// The busy cursor, for as long as the operation runs, whatever happens.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 void TForm_mjjx::Button_ysClick()
 {
