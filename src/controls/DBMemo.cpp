@@ -21,7 +21,7 @@ constexpr qsizetype kBusyLength = 512 * 1024;
 
 DBMemo::DBMemo(QWidget* parent)
     : QPlainTextEdit(parent),
-      m_binding([this] { return toPlainText(); }, [this](const QString& text) { showValue(text); }),
+      m_binding([this] { return collectText(); }, [this](const QString& text) { showValue(text); }),
       m_highlighter(new SearchHighlighter(this))
 {
     // The row's text could not even be made: the previous row's must not
@@ -31,6 +31,8 @@ DBMemo::DBMemo(QWidget* parent)
             const QScopedValueRollback showing(m_showing, true);
             clear();
         }
+        m_shownText.clear();
+        m_touched = false;
         withhold(true);
     });
     // The selection is shown only while the editor has the focus (select-all
@@ -41,15 +43,25 @@ DBMemo::DBMemo(QWidget* parent)
     setPalette(colours);
 
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            m_touched = true;
         // A composition changes the editor's text before it is the user's.
         if (!m_showing && !m_composition.isComposing())
             boundary::run([this] { m_binding.userEdited(); });
     });
 }
 
+QString DBMemo::collectText()
+{
+    m_shownText = toPlainText();
+    m_touched = false;
+    return m_shownText;
+}
+
 void DBMemo::showValue(const QString& text)
 {
-    if (!m_withheld && text == toPlainText())
+    // The text of a large document is not made again only to be compared.
+    if (!m_withheld && text == (m_touched ? toPlainText() : m_shownText))
         return;
     m_composition.forget();
     const bool room = editorHasRoomFor(text.size());
@@ -61,6 +73,8 @@ void DBMemo::showValue(const QString& text)
             busy.emplace();
         setPlainText(room ? text : QString());
     }
+    m_shownText = room ? text : QString();
+    m_touched = false;
     withhold(!room);
     if (m_withheld) {
         // Told once the operation that showed the row is over.

@@ -40,6 +40,8 @@ protected:
 
 private:
     void showValue(const QString& text);
+    // The text as the row takes it.
+    QString collectText();
     void withhold(bool withheld);
 
     FieldBinding m_binding;
@@ -47,6 +49,10 @@ private:
     // The row's text was too large for the memory left: the editor shows a
     // notice instead, and takes no typing until another text is shown.
     bool m_withheld = false;
+    // The text last shown or taken into the row, and whether the editor's
+    // text may have changed since (typing, a composition).
+    QString m_shownText;
+    bool m_touched = false;
     static inline const QString kWithheldNotice = QStringLiteral("（内存不足，无法显示这条记录的内容）");
     PlainTextComposition m_composition{*this};
     SearchHighlighter* m_highlighter;
