@@ -5,9 +5,12 @@
 #include "SummaryTable.h"
 #include "Timing.h"
 
+#include "ProcessMemory.h"
+
 #include "controls/SearchHighlighter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QStringList>
 
@@ -17,6 +20,7 @@ namespace bench {
 namespace {
 
 constexpr int kEntryBytes = 3 * 1024 * 1024;
+constexpr qint64 kHugeEntryBytes = 50LL * 1024 * 1024;
 // Every eighth line holds the word, in one of these letter cases; the search
 // is typed in yet another.
 const char* const kForms[] = {"notebook", "NoteBook", "NOTEBOOK", "noteBOOK"};
@@ -28,23 +32,32 @@ struct Entry {
     int bytes = 0;
 };
 
-// About 3 MB of UTF-8 in lines of Chinese with Latin words.
+// About `size` bytes of UTF-8 in lines of Chinese with Latin words.
+Entry makeEntry(qint64 size)
+{
+    Entry e;
+    QStringList lines;
+    for (int line = 0; e.bytes < size; ++line) {
+        QString text = QStringLiteral("第%1行：今天整理了会议记录和读书笔记，顺便看了 Qt 的文档与 examples。").arg(line);
+        if (line % 8 == 0)
+            text.insert(text.size() / 2, QString::fromLatin1(kForms[(line / 8) % 4]));
+        e.bytes += int(text.toUtf8().size()) + 1;
+        lines << text;
+    }
+    e.text = lines.join(QLatin1Char('\n'));
+    return e;
+}
+
 const Entry& bigEntry()
 {
-    static const Entry entry = [] {
-        Entry e;
-        QStringList lines;
-        for (int line = 0; e.bytes < kEntryBytes; ++line) {
-            QString text =
-                QStringLiteral("第%1行：今天整理了会议记录和读书笔记，顺便看了 Qt 的文档与 examples。").arg(line);
-            if (line % 8 == 0)
-                text.insert(text.size() / 2, QString::fromLatin1(kForms[(line / 8) % 4]));
-            e.bytes += int(text.toUtf8().size()) + 1;
-            lines << text;
-        }
-        e.text = lines.join(QLatin1Char('\n'));
-        return e;
-    }();
+    static const Entry entry = makeEntry(kEntryBytes);
+    return entry;
+}
+
+// The entry of 50 MB a user once stored; made only when its benchmarks run.
+const Entry& hugeEntry()
+{
+    static const Entry entry = makeEntry(kHugeEntryBytes);
     return entry;
 }
 
@@ -121,10 +134,42 @@ void typeInEntry(benchmark::State& state, bool highlighted)
     state.counters["keystrokes"] = kKeystrokes;
 }
 
+// The 50 MB entry shown in the editor (with the search's highlights), then
+// taken from it as a post takes it, then searched again. Resident memory is
+// measured over the text's own size in memory (two bytes a character).
+void showHugeEntry(benchmark::State& state)
+{
+    const Entry& entry = hugeEntry();
+    const std::int64_t before = peakResidentBytes();
+    double showMs = 0, collectMs = 0, highlightMs = 0;
+    for (auto _ : state) {
+        Editor e(true);
+        QElapsedTimer clock;
+        clock.start();
+        e.editor.setPlainText(entry.text);
+        e.highlighter->revealFirst();
+        e.settle();
+        showMs = double(clock.restart());
+        const QString collected = e.editor.toPlainText();
+        collectMs = double(clock.restart());
+        benchmark::DoNotOptimize(collected.size());
+        e.highlighter->setSearchText(QStringLiteral("锦匣"));
+        e.highlighter->setSearchText(QString::fromLatin1(kTyped));
+        e.settle();
+        highlightMs = double(clock.elapsed());
+    }
+    state.counters["show_ms"] = showMs;
+    state.counters["collect_ms"] = collectMs;
+    state.counters["highlight_ms"] = highlightMs;
+    state.counters["text_MB"] = double(entry.text.size()) * 2 / 1e6;
+    state.counters["peak_over_text"] = double(peakResidentBytes() - before) / (double(entry.text.size()) * 2);
+}
+
 }  // namespace
 
 void registerHighlightBenchmarks()
 {
+    timed(benchmark::RegisterBenchmark("highlight_huge_entry", showHugeEntry), 1);
     timed(benchmark::RegisterBenchmark("highlight_search", highlightSearch));
     timed(benchmark::RegisterBenchmark("highlight_show_entry", showEntry, true));
     timed(benchmark::RegisterBenchmark("highlight_show_entry_plain", showEntry, false));
@@ -144,9 +189,18 @@ void printHighlightSummary(std::ostream& out, const SummaryReporter& results)
     const auto* shownPlain = results.find("highlight_show_entry_plain");
     const auto* typed = results.find("highlight_typing");
     const auto* typedPlain = results.find("highlight_typing_plain");
+    SummaryTable table(out);
+    if (const auto* huge = results.find("highlight_huge_entry")) {
+        out << "\nAn entry of " << kHugeEntryBytes / (1024 * 1024) << " MB (" << counter(huge, "text_MB")
+            << " MB in memory) in the editor:\n";
+        table.line("shown, with highlights", "%9.1f ms", counter(huge, "show_ms"));
+        table.line("taken from the editor by a post", "%9.1f ms", counter(huge, "collect_ms"));
+        table.line("highlighted anew", "%9.1f ms", counter(huge, "highlight_ms"));
+        table.line("peak memory over the text", "%9.2f x  (target <= 4: %s)", counter(huge, "peak_over_text"),
+                   counter(huge, "peak_over_text") <= 4 ? "met" : "MISSED");
+    }
     if (!search && !shown && !typed)
         return;
-    SummaryTable table(out);
     out << "\nHighlights in the editor: an entry of " << bigEntry().bytes / 1024 << " KB with "
         << counter(search ? search : shown, "occurrences") << " occurrences of the word, searched as \"" << kTyped
         << "\":\n";

@@ -12,7 +12,9 @@ class SearchHighlighter;
 // the focus. Text composed with an input method counts as typed once it is
 // committed; a composition that is given up leaves the text as it was. Tab
 // is typed into the text; Ctrl+Tab and Ctrl+Shift+Tab go to the next and
-// previous control.
+// previous control. Escape gives up the view's pending change of the row.
+// A text the memory left cannot hold is not shown (see EditorRoom.h): the
+// user is told, and the editor takes no typing until another text is shown.
 class DBMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -24,6 +26,8 @@ public:
     // The occurrences of a search text in the shown text; the first one is
     // brought into view whenever another row's text is shown.
     SearchHighlighter& searchHighlighter() { return *m_highlighter; }
+    // True while the row's text is not shown for want of memory.
+    bool isTextWithheld() const { return m_withheld; }
 
 signals:
     void doubleClicked();
@@ -36,9 +40,20 @@ protected:
 
 private:
     void showValue(const QString& text);
+    // The text as the row takes it.
+    QString collectText();
+    void withhold(bool withheld);
 
     FieldBinding m_binding;
     bool m_showing = false;
+    // The row's text was too large for the memory left: the editor shows a
+    // notice instead, and takes no typing until another text is shown.
+    bool m_withheld = false;
+    // The text last shown or taken into the row, and whether the editor's
+    // text may have changed since (typing, a composition).
+    QString m_shownText;
+    bool m_touched = false;
+    static inline const QString kWithheldNotice = QStringLiteral("（内存不足，无法显示这条记录的内容）");
     PlainTextComposition m_composition{*this};
     SearchHighlighter* m_highlighter;
 };

@@ -1,6 +1,7 @@
 #include "controls/ErrorBoundary.h"
 
 #include "store/DataError.h"
+#include "store/PostConflict.h"
 
 #include <QtGlobal>
 
@@ -34,6 +35,14 @@ void setReporter(std::function<void(const QString&)> replacement)
 void reportFailure(const std::exception_ptr& failure) noexcept
 {
     try {
+        // The user chose to keep an edit over another program's change:
+        // that was the answer, not an error to tell again.
+        try {
+            std::rethrow_exception(failure);
+        } catch (const store::PostWithheld&) {
+            return;
+        } catch (...) {
+        }
         report(store::messageOf(failure));
     } catch (...) {
         // The box itself failed (no memory left for it): standard error is

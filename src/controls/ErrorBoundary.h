@@ -19,8 +19,10 @@ namespace boundary {
 void report(const QString& message);
 // Replaces the reporter; until one is installed a message goes to the log.
 void setReporter(std::function<void(const QString&)> reporter);
-// Reports what a caught failure says to the user (store::messageOf). Should
-// even that fail (no memory left for the box), a line goes to the log.
+// Reports what a caught failure says to the user (store::messageOf), except
+// a post the user chose to withhold (store::PostWithheld), which was answered
+// already. Should even that fail (no memory left for the box), a line goes
+// to the log.
 void reportFailure(const std::exception_ptr& failure) noexcept;
 
 // Runs `work`; false when an error ended it (the error has been reported).

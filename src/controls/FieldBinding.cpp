@@ -30,8 +30,13 @@ QString FieldBinding::fieldText() const
 
 void FieldBinding::refresh()
 {
-    if (!m_pending)
-        m_show(fieldText());
+    if (m_pending)
+        return;
+    const OnFailure unavailable([this] {
+        if (m_unavailable)
+            m_unavailable();
+    });
+    m_show(fieldText());
 }
 
 void FieldBinding::userEdited()

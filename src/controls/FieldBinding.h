@@ -20,6 +20,10 @@ public:
     // `text` reads the control's text; `show` puts a value into the control
     // (it should leave the control alone when the text is already the same).
     FieldBinding(std::function<QString()> text, std::function<void(const QString&)> show);
+    // Runs when the value to show cannot be had (memory ran out while the
+    // column's text was made): the control must then show nothing that
+    // typing could store over the row's value. The error goes on.
+    void setUnavailable(std::function<void()> unavailable) { m_unavailable = std::move(unavailable); }
 
     void setField(const QString& field);
     const QString& field() const { return m_field; }
@@ -43,6 +47,7 @@ private:
 
     std::function<QString()> m_text;
     std::function<void(const QString&)> m_show;
+    std::function<void()> m_unavailable;
     QString m_field;
     bool m_pending = false;
     bool m_writing = false;

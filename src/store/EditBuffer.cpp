@@ -28,6 +28,16 @@ void EditBuffer::rebase(const std::vector<Value>& cells)
     }
 }
 
+void EditBuffer::takeUnwritten(const std::vector<Value>& cells)
+{
+    for (std::size_t c = 0; c < m_written.size(); ++c) {
+        if (!m_written[c]) {
+            m_read[c] = cells[c];
+            m_values[c] = cells[c];
+        }
+    }
+}
+
 void EditBuffer::reset()
 {
     m_values.clear();

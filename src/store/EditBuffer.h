@@ -25,6 +25,9 @@ public:
     // The row now holds `cells` in the file: they become the values read, and
     // the values of the columns not written.
     void rebase(const std::vector<Value>& cells);
+    // Only the columns not written take `cells`: the written ones keep the
+    // values read, so that storing them still finds the row changed.
+    void takeUnwritten(const std::vector<Value>& cells);
     // Back to no edit: values, written columns and the new row's place dropped.
     void reset();
 

@@ -3,6 +3,7 @@
 #include "store/EditBuffer.h"
 #include "store/FileStamp.h"
 #include "store/Filter.h"
+#include "store/PostConflict.h"
 #include "store/RowWriter.h"
 #include "store/SortOrder.h"
 #include "store/TableReader.h"
@@ -27,9 +28,11 @@ enum class ViewState { Closed, Browse, Edit, Insert };
 // What a post does when another program changed the row's columns after the
 // view read them.
 enum class ConflictRule {
-    // Nothing is written and the post fails; the view keeps the typed values
-    // and takes the file's as the values read, so that posting again
-    // overwrites knowingly, and cancelling shows the other program's row.
+    // Nothing is written unless the user says so. With a conflict question
+    // set, the post asks it (see ConflictAnswer); without one it fails, the
+    // view keeps the typed values and takes the file's as the values read,
+    // so that posting again overwrites knowingly, and cancelling shows the
+    // other program's row.
     Refuse,
     // The post writes its columns over whatever is there: the last writer's
     // values stay. For rows that only remember a program's own state.
@@ -145,6 +148,12 @@ public:
 
     void setConflictRule(ConflictRule rule) { m_conflictRule = rule; }
     ConflictRule conflictRule() const { return m_conflictRule; }
+    // Asked by every post under the Refuse rule that finds the row changed by
+    // another program, whatever started the post (a save, a move to another
+    // row, a new filter, closing). Until the user overwrites or gives the
+    // change up, no post stores over the other program's row: after
+    // KeepEditing the post throws PostWithheld and the next one asks again.
+    void setConflictQuestion(ConflictQuestion question) { m_conflictQuestion = std::move(question); }
 
     // Told how the read goes whenever the view reads its table, e.g. for a
     // progress bar while a large notebook opens; none by default.
@@ -192,8 +201,11 @@ private:
     bool startInsert(int at);
     void endEdit();
     // Writes the pending edit of the current row, and takes the row as the
-    // file holds it when another program changed it meanwhile.
-    void postEdit();
+    // file holds it when another program changed it meanwhile. False when
+    // the user gave the edit up over such a change: nothing was written.
+    bool postEdit();
+    // The other program's row met by a post: true to write over it now.
+    bool resolveConflict(const std::vector<Value>& theirs, const QString& message);
     // The current row as the file holds it now, taken into the view.
     void takeStoredRow(const std::vector<Value>& row);
     RowWriter::StoredRow writeNewRow();
@@ -217,6 +229,7 @@ private:
     ViewState m_state = ViewState::Closed;
     EditBuffer m_edit;  // the row being edited or inserted
     ConflictRule m_conflictRule = ConflictRule::Refuse;
+    ConflictQuestion m_conflictQuestion;
 
     std::vector<DataSource*> m_sources;
     std::function<void()> m_afterPost;

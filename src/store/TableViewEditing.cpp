@@ -106,8 +106,9 @@ void TableView::post()
     if (inserting) {
         const RowWriter::StoredRow stored = writeNewRow();
         m_rows.addShown(m_edit.insertAt(), stored.id, stored.cells);
-    } else if (isModified()) {
-        postEdit();
+    } else if (isModified() && !postEdit()) {
+        cancel();
+        return;
     }
     countOwnWrite(writesBefore);
     endEdit();
@@ -117,22 +118,49 @@ void TableView::post()
         m_afterPost();
 }
 
-void TableView::postEdit()
+bool TableView::postEdit()
 {
     const int row = m_rows.currentRow();
     if (m_conflictRule == ConflictRule::LastWriterWins) {
         m_writer->overwrite(m_rows.id(row), m_edit.changes());
         m_rows.replace(row, m_edit.values());
-        return;
+        return true;
     }
-    try {
-        m_rows.replace(row, m_writer->update(m_rows.id(row), m_edit.changes()));
-    } catch (const RowChangedError& changed) {
+    // The other program may store again while the user decides: then the
+    // write finds its newer row, and the user is asked about that one.
+    for (;;) {
+        try {
+            m_rows.replace(row, m_writer->update(m_rows.id(row), m_edit.changes()));
+            return true;
+        } catch (const RowChangedError& changed) {
+            if (!resolveConflict(changed.row(), changed.message()))
+                return false;
+        }
+    }
+}
+
+bool TableView::resolveConflict(const std::vector<Value>& theirs, const QString& message)
+{
+    if (!m_conflictQuestion) {
         // The typed values stay; the other program's become the values read.
-        m_edit.rebase(changed.row());
-        takeStoredRow(changed.row());
-        throw DataError(changed.message());
+        m_edit.rebase(theirs);
+        takeStoredRow(theirs);
+        throw DataError(message);
     }
+    // The list and the columns not typed into show the other program's row
+    // while the user decides.
+    m_edit.takeUnwritten(theirs);
+    takeStoredRow(theirs);
+    switch (m_conflictQuestion(theirs)) {
+    case ConflictAnswer::Overwrite:
+        m_edit.rebase(theirs);
+        return true;
+    case ConflictAnswer::ShowTheirs:
+        return false;
+    case ConflictAnswer::KeepEditing:
+        break;
+    }
+    throw PostWithheld();
 }
 
 void TableView::takeStoredRow(const std::vector<Value>& row)
@@ -193,9 +221,10 @@ void TableView::remove()
     try {
         m_writer->remove(m_rows.id(m_rows.currentRow()), currentCells());
     } catch (const RowChangedError& changed) {
-        // A change being typed stays, against the row as it is now.
+        // A change being typed stays; storing it later still finds the
+        // other program's change, and does not overwrite it unasked.
         if (m_state == ViewState::Edit)
-            m_edit.rebase(changed.row());
+            m_edit.takeUnwritten(changed.row());
         takeStoredRow(changed.row());
         throw DataError(changed.message());
     }

@@ -15,6 +15,7 @@
 #include "store/GroupList.h"
 #include "store/Schema.h"
 #include "windows/Application.h"
+#include "windows/EntryConflict.h"
 #include "windows/ErrorBox.h"
 #include "windows/FlatStyle.h"
 #include "windows/InfoMessage.h"
@@ -82,6 +83,16 @@ void TForm_mjjx::bindControls()
     DBLookupComboBox_zhdfz->setListField(groupColumn::kName);
     // Choosing a group for an empty list would make an untitled entry.
     DBLookupComboBox_zhdfz->setSelectsOnEmptyRecord(false);
+
+    // Whatever posts the entry (保存, another row, a search, the groups
+    // dialog, compaction, closing), a change another program stored first is
+    // never written over unasked.
+    ADOTable_mjjx.setConflictQuestion([this](const std::vector<store::Value>& theirs) {
+        const auto cell = [&](const QString& column) {
+            return theirs[std::size_t(ADOTable_mjjx.columnIndex(column))].toText();
+        };
+        return askAboutEntryConflict(this, cell(entryColumn::kTitle), cell(entryColumn::kText));
+    });
 }
 
 // Every handler is entered through the error boundary: an error ends the
@@ -251,6 +262,9 @@ bool TForm_mjjx::storeOrGiveUpEntryEdit()
     } catch (const store::ListNotRenewed&) {
         // The entry is stored; only the list of search marks did not follow.
         return true;
+    } catch (const store::PostWithheld&) {
+        // Another program changed the entry and the user keeps editing it.
+        return false;
     } catch (const store::DataError& error) {
         why = error.message();
     }

@@ -3,39 +3,31 @@
 // brought back by its creation sequence. While another program has the file
 // open, the file is left alone and the user is told why.
 
+#include "controls/BusyCursor.h"
 #include "store/Compaction.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
 #include "windows/InfoMessage.h"
 #include "windows/Unit_mjjx.h"
 
-#include <QApplication>
-
 #include <exception>
 #include <optional>
 
-namespace {
-
-// The busy cursor, for as long as the operation runs, whatever happens.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 void TForm_mjjx::Button_ysClick()
 {
     std::exception_ptr failure;
     std::optional<QString> refused;
+    // Closing the views would drop a change the user is typing. A list of
+    // search marks that could not follow it is made anew below. Storing it
+    // may ask the user about another program's change: not under the busy
+    // cursor.
+    try {
+        ADOTable_mjjx.settle();
+    } catch (const store::ListNotRenewed&) {
+    }
     {
         const BusyCursor busy;
-        // Closing the views would drop a change the user is typing. A list of
-        // search marks that could not follow it is made anew below.
-        try {
-            ADOTable_mjjx.settle();
-        } catch (const store::ListNotRenewed&) {
-        }
         baocun();
         const QString password = store::parseConnectionText(ADOConnection_mjjx.connectionText()).password;
         // Disconnecting also gives up this program's mark on the file, which

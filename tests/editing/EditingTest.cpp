@@ -138,6 +138,38 @@ private slots:
         QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Browse);
     }
 
+    // Escape gives the entry's unsaved change up, in the editor as in the
+    // list: the stored text shows again and nothing is left to store.
+    void escapeGivesUpTheEntrysEdit_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("in the editor") << "editor";
+        QTest::newRow("in the list") << "list";
+    }
+    void escapeGivesUpTheEntrysEdit()
+    {
+        QFETCH(QString, where);
+        TestNotebook notebook;
+        fillSmallNotebook(notebook);
+        auto window = openNotebookWindow(notebook);
+        window->DBMemo_nr->setFocus();
+        window->DBMemo_nr->moveCursor(QTextCursor::End);
+        testsupport::typeText(window->DBMemo_nr, QStringLiteral("！"));
+        QWidget* target = where == "editor" ? static_cast<QWidget*>(window->DBMemo_nr) : window->DBGrid_bg;
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Browse);
+        QCOMPARE(window->DBMemo_nr->toPlainText(), QStringLiteral("本周完成了报表"));
+        QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(storedEntries(notebook, 1).first().at(1), QStringLiteral("本周完成了报表"));
+        // Typing afterwards starts a new edit from the stored text.
+        window->DBMemo_nr->setFocus();
+        window->DBMemo_nr->moveCursor(QTextCursor::End);
+        testsupport::typeText(window->DBMemo_nr, QStringLiteral("。"));
+        QTest::keyClick(window->DBMemo_nr, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(storedEntries(notebook, 1).first().at(1), QStringLiteral("本周完成了报表。"));
+    }
+
     void storingWithNothingPendingDoesNothing()
     {
         TestNotebook notebook;

@@ -2,6 +2,7 @@
 
 #include "store/DataError.h"
 #include "store/GroupList.h"
+#include "store/PostConflict.h"
 #include "store/Sqlite.h"
 #include "support/TestMain.h"
 
@@ -216,6 +217,68 @@ private slots:
         entries.remove();
         QCOMPARE(notebook.count(kEntriesTable), 0);
         QCOMPARE(entries.rowCount(), 0);
+    }
+
+    // With a conflict question set, every post over another program's change
+    // asks it and does what the answer says. Keeping the edit stores nothing
+    // and leaves the typed text against the row first read, so that the next
+    // post asks again; the other program storing again while the user
+    // decides is asked about anew, with its newer row.
+    void theConflictQuestionDecidesEveryPost_data()
+    {
+        QTest::addColumn<QList<int>>("answers");  // store::ConflictAnswer, in order
+        QTest::addColumn<bool>("changedWhileAsked");
+        QTest::addColumn<QString>("stored");  // the text in the file in the end
+        QTest::addColumn<bool>("editing");
+        using A = store::ConflictAnswer;
+        QTest::newRow("overwrite") << QList<int>{int(A::Overwrite)} << false << "我的" << false;
+        QTest::newRow("show theirs") << QList<int>{int(A::ShowTheirs)} << false << "他的" << false;
+        QTest::newRow("keep, then overwrite")
+            << QList<int>{int(A::KeepEditing), int(A::Overwrite)} << false << "我的" << false;
+        QTest::newRow("keep twice") << QList<int>{int(A::KeepEditing), int(A::KeepEditing)} << false << "他的" << true;
+        QTest::newRow("changed again while asked: asked again")
+            << QList<int>{int(A::Overwrite), int(A::Overwrite)} << true << "我的" << false;
+    }
+    void theConflictQuestionDecidesEveryPost()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, changedWhileAsked);
+        QFETCH(QString, stored);
+        QFETCH(bool, editing);
+        ConnectedNotebook& notebook = *m_notebook;
+        store::TableView entries(notebook.connection, kEntriesTable);
+        entries.open();
+        QStringList theirsAsked;
+        int asked = 0;
+        entries.setConflictQuestion([&](const std::vector<store::Value>& theirs) {
+            theirsAsked << theirs[std::size_t(entries.columnIndex(entry::kText))].toText();
+            if (changedWhileAsked && asked == 0)
+                changeAsAnotherProgram(notebook, kEntriesTable, QStringLiteral("内容 = '他的又一次'"));
+            return store::ConflictAnswer(answers.value(asked++, int(store::ConflictAnswer::KeepEditing)));
+        });
+        entries.edit();
+        entries.setValue(entry::kText, QStringLiteral("我的"));
+        changeAsAnotherProgram(notebook, kEntriesTable, QStringLiteral("内容 = '他的', 标题 = '他的题'"));
+
+        // Each post until one goes through or is given up.
+        for (int post = 0; post < answers.size() && entries.isEditing(); ++post) {
+            try {
+                entries.post();
+            } catch (const store::PostWithheld&) {
+                QCOMPARE(storedRow(notebook, entries).value(entries.columnIndex(entry::kText)), QStringLiteral("他的"));
+            }
+        }
+
+        QCOMPARE(asked, answers.size());
+        QCOMPARE(theirsAsked.value(0), QStringLiteral("他的"));
+        if (changedWhileAsked)
+            QCOMPARE(theirsAsked.value(1), QStringLiteral("他的又一次"));
+        QCOMPARE(storedRow(notebook, entries).value(entries.columnIndex(entry::kText)), stored);
+        QCOMPARE(entries.isEditing(), editing);
+        // The column not typed into is the other program's all along.
+        QCOMPARE(entries.asText(entry::kTitle), QStringLiteral("他的题"));
+        QCOMPARE(storedRow(notebook, entries).value(entries.columnIndex(entry::kTitle)), QStringLiteral("他的题"));
+        QCOMPARE(entries.asText(entry::kText), editing || stored == "我的" ? QStringLiteral("我的") : stored);
     }
 
     // A group move writes two rows in one transaction: when the other program
