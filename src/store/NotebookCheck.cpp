@@ -34,4 +34,15 @@ void requireNotebookTables(sqlite3* db, const QString& path)
     }
 }
 
+QString missingEnd(sqlite3* db, const QString& path)
+{
+    sqlite::Statement pages(db, QStringLiteral("PRAGMA page_count"));
+    sqlite::Statement pageSize(db, QStringLiteral("PRAGMA page_size"));
+    const qint64 expected = (pages.step() ? pages.columnInteger(0) : 0) * (pageSize.step() ? pageSize.columnInteger(0) : 0);
+    const qint64 size = QFileInfo(path).size();
+    if (size >= expected)
+        return {};
+    return QStringLiteral("文件的末尾缺了 %1 字节").arg(expected - size);
+}
+
 }  // namespace store

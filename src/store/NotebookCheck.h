@@ -14,4 +14,9 @@ namespace store {
 // they miss.
 void requireNotebookTables(sqlite3* db, const QString& path);
 
+// What the open can tell cheaply about a file cut short (by a full disk, an
+// interrupted copy or a sync tool): the file is shorter than the pages its
+// first page counts. Empty when it is whole, otherwise what is missing.
+QString missingEnd(sqlite3* db, const QString& path);
+
 }  // namespace store

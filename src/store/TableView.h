@@ -92,6 +92,11 @@ public:
     void takeWrittenCells(const FileStamp& before, const FileStamp& after, const QString& column,
                           const std::vector<std::pair<qint64, Value>>& cells);
 
+    // The rowids of every row the view holds, also those its filter hides,
+    // that pass each of these filter texts (tried in this order, so that a
+    // cheap one first spares the others), as the view read or stored them.
+    std::vector<qint64> heldRowsPassing(const QStringList& filters) const;
+
     // 1-based number of the current row; -1 when the view is empty or a new
     // row is being inserted.
     int rowNumber() const;
