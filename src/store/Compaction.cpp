@@ -208,22 +208,6 @@ void replaceDataFile(const QString& workFile, const QString& dataFile)
     disk::flushFolder(QFileInfo(dataFile).absolutePath());
 }
 
-// A damaged file is never replaced: its copy would hold only what could be
-// read, and what could not would be gone for good. The check reads every page,
-// as the copy does after it.
-void requireUndamaged(sqlite3* data, const QString& path)
-{
-    QString what = missingEnd(data, path);
-    if (what.isEmpty() && !sqlite::writesStopped(data)) {
-        sqlite::Statement check(data, QStringLiteral("PRAGMA quick_check"));
-        const QString result = check.step() ? check.column(0).toText() : QString();
-        if (result != QLatin1String("ok"))
-            what = result;
-    }
-    if (!what.isEmpty() || sqlite::writesStopped(data))
-        throw DamagedFile(path, what.isEmpty() ? QStringLiteral("有的页读不出来") : what);
-}
-
 // The compaction proper, while this program has the data file to itself.
 void compactAlone(const CompactedFiles& files, const QString& password, const CompactionProbe& probe)
 {
@@ -233,7 +217,10 @@ void compactAlone(const CompactedFiles& files, const QString& password, const Co
     // fails, as its file is no longer the data file; it is never lost in the
     // old file. Taking the lock also rolls back a journal a crash left.
     const Database data = openDatabase(files.data, password);
-    requireUndamaged(data.get(), files.data);
+    // A damaged file is never replaced. A damaged page of a table fails the
+    // copy; one of an index does not harm it (the copy builds its indexes
+    // anew), so the pages need not all be read twice.
+    requireUndamaged(data.get(), files.data, /*everyPage=*/false);
     const Transaction writeLock(data.get());
     removeLeftovers(files);
     struct stat status {};

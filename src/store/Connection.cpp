@@ -7,7 +7,13 @@
 #include "store/Sqlite.h"
 #include "store/TableView.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -57,6 +63,12 @@ void Connection::connect()
     m_readOnly = settings.access == Access::ReadOnly;
     m_damage = damage;
     m_unreadableRows.clear();
+    m_file = settings.dataSource;
+    struct stat status {};
+    if (::stat(QFile::encodeName(m_file).constData(), &status) == 0) {
+        m_device = status.st_dev;
+        m_inode = status.st_ino;
+    }
     ++m_session;
     m_writes.attach(m_db);
 }
@@ -80,6 +92,14 @@ sqlite3* Connection::handle() const
     if (!m_db)
         throw DataError(QStringLiteral("没有连接到数据文件"));
     return m_db;
+}
+
+FileFate Connection::fileFate() const
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(m_file).constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileFate::Deleted : FileFate::Same;
+    return status.st_dev == m_device && status.st_ino == m_inode ? FileFate::Same : FileFate::Replaced;
 }
 
 bool Connection::isDamaged() const

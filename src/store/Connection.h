@@ -16,6 +16,10 @@ namespace store {
 
 class TableView;
 
+// What became of the data file since the connection opened it: a sync tool or
+// a restore may put another file in its place, or delete it.
+enum class FileFate { Same, Replaced, Deleted };
+
 // What is known to be wrong with a damaged data file.
 struct FileDamage {
     QString what;                  // in words, when more than "a page cannot be read" is known
@@ -53,6 +57,11 @@ public:
     // fails (sqlite::stopWrites) and damage() says what is known.
     bool isDamaged() const;
     std::optional<FileDamage> damage() const;
+    // Asks the system whether the file at the data file's path is still the
+    // one opened: a look at its identity, no read of it.
+    FileFate fileFate() const;
+    QString dataFile() const { return m_file; }
+
     // A view tells how many rows of its table it could not read (-1: some)
     // each time it reads the table.
     void noteUnreadableRows(const QString& table, qint64 rows);
@@ -77,6 +86,9 @@ private:
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
     QString m_damage;                      // found at connect
+    QString m_file;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
     QMap<QString, qint64> m_unreadableRows;  // by table, from the last read of each
     std::vector<TableView*> m_views;
     quint64 m_session = 0;

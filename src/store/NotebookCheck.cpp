@@ -45,4 +45,19 @@ QString missingEnd(sqlite3* db, const QString& path)
     return QStringLiteral("文件的末尾缺了 %1 字节").arg(expected - size);
 }
 
+void requireUndamaged(sqlite3* db, const QString& path, bool everyPage)
+{
+    QString what = missingEnd(db, path);
+    if (what.isEmpty() && everyPage && !sqlite::writesStopped(db)) {
+        sqlite::Statement check(db, QStringLiteral("PRAGMA quick_check"));
+        const QString result = check.step() ? check.column(0).toText() : QString();
+        if (result != QLatin1String("ok"))
+            what = result;
+    }
+    if (what.isEmpty() && !sqlite::writesStopped(db))
+        return;
+    sqlite::stopWrites(db);
+    throw DamagedFile(path, what.isEmpty() ? QStringLiteral("有的页读不出来") : what);
+}
+
 }  // namespace store

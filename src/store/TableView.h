@@ -128,6 +128,21 @@ public:
     // pending in a bound control), otherwise drops it.
     void settle();
 
+    // A change being typed into a stored row, held while the view reads
+    // another file (one that replaced the file it read): the row's id and,
+    // by column name, the value read and the value typed.
+    struct PendingEdit {
+        qint64 id = 0;
+        std::vector<std::pair<QString, ColumnChange>> changes;
+    };
+    // The change of the current row, when one is being typed.
+    std::optional<PendingEdit> pendingEdit();
+    // Puts a change back on the row with its id, as typed against the values
+    // it read then: a post writes it only where the file still holds those,
+    // so that another program's change is not overwritten unasked. False,
+    // with nothing started, when the view holds no such row (it is gone).
+    bool resumeEdit(const PendingEdit& edit);
+
     ViewState state() const { return m_state; }
     bool isEditing() const { return m_state == ViewState::Edit || m_state == ViewState::Insert; }
     bool isModified() const { return m_edit.isModified(); }
