@@ -78,15 +78,15 @@ std::vector<std::pair<qint64, Value>> markedRows(Connection& connection)
 // The marks the statements would leave, made on the rows the view holds
 // when the file cannot take them (read-only, damaged, a full disk): the view
 // shows them as if it had read them, and the file keeps its own.
-void markInMemory(Connection& connection, TableView& entries, qint64 group, const QString& text)
+void markInMemory(TableView& entries, qint64 group, const QString& text)
 {
     std::vector<std::pair<qint64, Value>> cells;
     for (const qint64 id : entries.heldRowsPassing({markFilter()}))
         cells.emplace_back(id, qint64(0));
     for (const qint64 id : entries.heldRowsPassing({groupFilter(group), titleOrTextContainsFilter(text)}))
         cells.emplace_back(id, qint64(1));
-    const FileStamp now = connection.stamp(schema::kEntriesTable);
-    entries.takeWrittenCells(now, now, column::kMark, cells);
+    if (!entries.showCells(column::kMark, cells))
+        throw DataError(QStringLiteral("搜索的结果没能显示出来"));
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ void markMatches(TableView& entries, qint64 group, const QString& text)
         throw DataError(QStringLiteral("没有连接到数据文件"));
     entries.settle();
     if (connection->isReadOnly()) {
-        markInMemory(*connection, entries, group, text);
+        markInMemory(entries, group, text);
         return;
     }
     const QString table = sqlite::quoted(schema::kEntriesTable);
@@ -133,7 +133,7 @@ void markMatches(TableView& entries, qint64 group, const QString& text)
         transaction.commit();
     } catch (const FileNotWritable&) {
         // Nothing was written: the search needs no write to find its rows.
-        markInMemory(*connection, entries, group, text);
+        markInMemory(entries, group, text);
         return;
     }
     // The view is static: it shows the statements' marks once it takes them,

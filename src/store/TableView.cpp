@@ -144,15 +144,22 @@ void TableView::reapplyFilter()
 void TableView::takeWrittenCells(const FileStamp& before, const FileStamp& after, const QString& column,
                                  const std::vector<std::pair<qint64, Value>>& cells)
 {
-    if (isOpen() && !isEditing() && m_readStamp == before && m_rows.takeCells(columnIndex(column), cells)) {
+    if (m_readStamp == before && showCells(column, cells)) {
         m_readStamp = after;
-        m_rows.applyOrder(m_filter, m_sort);
-        m_rows.moveTo(0);
-        notify(ViewEvent::DataSet);
         return;
     }
     close();
     open();
+}
+
+bool TableView::showCells(const QString& column, const std::vector<std::pair<qint64, Value>>& cells)
+{
+    if (!isOpen() || isEditing() || !m_rows.takeCells(columnIndex(column), cells))
+        return false;
+    m_rows.applyOrder(m_filter, m_sort);
+    m_rows.moveTo(0);
+    notify(ViewEvent::DataSet);
+    return true;
 }
 
 std::vector<qint64> TableView::heldRowsPassing(const QStringList& filters) const

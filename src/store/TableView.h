@@ -92,6 +92,12 @@ public:
     void takeWrittenCells(const FileStamp& before, const FileStamp& after, const QString& column,
                           const std::vector<std::pair<qint64, Value>>& cells);
 
+    // Shows these cells in place of what the view read, whatever the file
+    // holds, for values that stay in memory; then what opening shows, from
+    // the first row. False, with nothing changed, while a change is pending
+    // or when the view lacks one of the rows.
+    bool showCells(const QString& column, const std::vector<std::pair<qint64, Value>>& cells);
+
     // The rowids of every row the view holds, also those its filter hides,
     // that pass each of these filter texts (tried in this order, so that a
     // cheap one first spares the others), as the view read or stored them.
