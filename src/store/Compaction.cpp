@@ -3,6 +3,7 @@
 #include "store/CompactionCheck.h"
 #include "store/DataError.h"
 #include "store/DiskWrites.h"
+#include "store/NotebookCheck.h"
 #include "store/Sqlite.h"
 #include "store/Transaction.h"
 #include "store/UseMark.h"
@@ -216,6 +217,10 @@ void compactAlone(const CompactedFiles& files, const QString& password, const Co
     // fails, as its file is no longer the data file; it is never lost in the
     // old file. Taking the lock also rolls back a journal a crash left.
     const Database data = openDatabase(files.data, password);
+    // A damaged file is never replaced. A damaged page of a table fails the
+    // copy; one of an index does not harm it (the copy builds its indexes
+    // anew), so the pages need not all be read twice.
+    requireUndamaged(data.get(), files.data, /*everyPage=*/false);
     const Transaction writeLock(data.get());
     removeLeftovers(files);
     struct stat status {};

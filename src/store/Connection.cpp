@@ -3,10 +3,17 @@
 #include "store/DataError.h"
 #include "store/DataFile.h"
 #include "store/NotebookCheck.h"
+#include "store/Schema.h"
 #include "store/Sqlite.h"
 #include "store/TableView.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -40,8 +47,13 @@ void Connection::connect()
     UseMark mark = UseMark::shared(settings.dataSource);
     sqlite3* db = sqlite::openKeyed(settings.dataSource, settings.password, false,
                                     settings.access == Access::ReadOnly);
+    QString damage;
     try {
         requireNotebookTables(db, settings.dataSource);
+        // What the open reads anyway: the length against the pages counted.
+        damage = missingEnd(db, settings.dataSource);
+        if (!damage.isEmpty())
+            sqlite::stopWrites(db);
     } catch (...) {
         sqlite3_close(db);
         throw;
@@ -49,6 +61,14 @@ void Connection::connect()
     m_db = db;
     m_mark = std::move(mark);
     m_readOnly = settings.access == Access::ReadOnly;
+    m_damage = damage;
+    m_unreadableRows.clear();
+    m_file = settings.dataSource;
+    struct stat status {};
+    if (::stat(QFile::encodeName(m_file).constData(), &status) == 0) {
+        m_device = status.st_dev;
+        m_inode = status.st_ino;
+    }
     ++m_session;
     m_writes.attach(m_db);
 }
@@ -72,6 +92,42 @@ sqlite3* Connection::handle() const
     if (!m_db)
         throw DataError(QStringLiteral("没有连接到数据文件"));
     return m_db;
+}
+
+FileFate Connection::fileFate() const
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(m_file).constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileFate::Deleted : FileFate::Same;
+    return status.st_dev == m_device && status.st_ino == m_inode ? FileFate::Same : FileFate::Replaced;
+}
+
+bool Connection::isDamaged() const
+{
+    return m_db && sqlite::writesStopped(m_db);
+}
+
+std::optional<FileDamage> Connection::damage() const
+{
+    if (!isDamaged())
+        return std::nullopt;
+    FileDamage damage{m_damage};
+    for (auto table = m_unreadableRows.cbegin(); table != m_unreadableRows.cend(); ++table) {
+        qint64& count = table.key() == schema::kEntriesTable ? damage.unreadableEntries : damage.unreadableOtherRows;
+        count = (count < 0 || table.value() < 0) ? -1 : count + table.value();
+    }
+    return damage;
+}
+
+void Connection::noteUnreadableRows(const QString& table, qint64 rows)
+{
+    if (rows == 0) {
+        m_unreadableRows.remove(table);
+        return;
+    }
+    m_unreadableRows.insert(table, rows);
+    if (m_db)
+        sqlite::stopWrites(m_db);
 }
 
 FileStamp Connection::stamp(const QString& table)

@@ -4,8 +4,10 @@
 #include "store/UseMark.h"
 #include "store/WriteCounter.h"
 
+#include <QMap>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -13,6 +15,17 @@ struct sqlite3;
 namespace store {
 
 class TableView;
+
+// What became of the data file since the connection opened it: a sync tool or
+// a restore may put another file in its place, or delete it.
+enum class FileFate { Same, Replaced, Deleted };
+
+// What is known to be wrong with a damaged data file.
+struct FileDamage {
+    QString what;                  // in words, when more than "a page cannot be read" is known
+    qint64 unreadableEntries = 0;  // entries the views could not read; -1: some, not known how many
+    qint64 unreadableOtherRows = 0;  // the same for the other tables
+};
 
 // The connection to the data file. It is given a connection text (see
 // connectionTextFor) while disconnected, then connected. Disconnecting closes
@@ -36,8 +49,22 @@ public:
     void connect();
     void disconnect();
     bool isConnected() const { return m_db != nullptr; }
-    // Whether the connection text asked for reading only (see Access).
-    bool isReadOnly() const { return m_readOnly; }
+    // Whether the connection stores nothing: the connection text asked for
+    // reading only (see Access), or the file is damaged.
+    bool isReadOnly() const { return m_readOnly || isDamaged(); }
+    // A damaged file is never written: once the connect or any read found a
+    // page that cannot be read, or a file shorter than its pages, every write
+    // fails (sqlite::stopWrites) and damage() says what is known.
+    bool isDamaged() const;
+    std::optional<FileDamage> damage() const;
+    // Asks the system whether the file at the data file's path is still the
+    // one opened: a look at its identity, no read of it.
+    FileFate fileFate() const;
+    QString dataFile() const { return m_file; }
+
+    // A view tells how many rows of its table it could not read (-1: some)
+    // each time it reads the table.
+    void noteUnreadableRows(const QString& table, qint64 rows);
 
     // The open database; throws DataError while disconnected.
     sqlite3* handle() const;
@@ -50,6 +77,7 @@ public:
 
 private:
     friend class TableView;
+
     void attach(TableView* view);
     void detach(TableView* view);
 
@@ -57,6 +85,11 @@ private:
     UseMark m_mark;
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
+    QString m_damage;                      // found at connect
+    QString m_file;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    QMap<QString, qint64> m_unreadableRows;  // by table, from the last read of each
     std::vector<TableView*> m_views;
     quint64 m_session = 0;
     WriteCounter m_writes;

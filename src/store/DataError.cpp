@@ -9,6 +9,11 @@ DataError::DataError(const QString& message)
 {
 }
 
+DamagedFile::DamagedFile(const QString& path, const QString& engineMessage)
+    : DataError(QStringLiteral("数据文件 %1 已损坏（%2）").arg(path, engineMessage))
+{
+}
+
 QString messageOf(const std::exception_ptr& failure)
 {
     try {

@@ -22,6 +22,22 @@ private:
     QString m_message;
 };
 
+// The data file is damaged: a page of it cannot be read. The connection that
+// found it stores nothing more from then on (see sqlite::stopWrites), so that
+// a damaged file is never written; what can be read stays readable.
+class DamagedFile : public DataError {
+public:
+    DamagedFile(const QString& path, const QString& engineMessage);
+};
+
+// The data file cannot take a write: the disk is full, the file or its
+// folder is read-only, it was damaged, replaced or deleted. Nothing was
+// written.
+class FileNotWritable : public DataError {
+public:
+    using DataError::DataError;
+};
+
 // What a caught failure says to the user: the data layer's message, a word
 // for running out of memory, the text of any other exception, or a word for
 // a throw of something that is no exception.

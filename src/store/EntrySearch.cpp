@@ -75,6 +75,20 @@ std::vector<std::pair<qint64, Value>> markedRows(Connection& connection)
     return rows;
 }
 
+// The marks the statements would leave, made on the rows the view holds
+// when the file cannot take them (read-only, damaged, a full disk): the view
+// shows them as if it had read them, and the file keeps its own.
+void markInMemory(TableView& entries, qint64 group, const QString& text)
+{
+    std::vector<std::pair<qint64, Value>> cells;
+    for (const qint64 id : entries.heldRowsPassing({markFilter()}))
+        cells.emplace_back(id, qint64(0));
+    for (const qint64 id : entries.heldRowsPassing({groupFilter(group), titleOrTextContainsFilter(text)}))
+        cells.emplace_back(id, qint64(1));
+    if (!entries.showCells(column::kMark, cells))
+        throw DataError(QStringLiteral("搜索的结果没能显示出来"));
+}
+
 }  // namespace
 
 void markMatches(TableView& entries, qint64 group, const QString& text)
@@ -83,6 +97,10 @@ void markMatches(TableView& entries, qint64 group, const QString& text)
     if (!connection)
         throw DataError(QStringLiteral("没有连接到数据文件"));
     entries.settle();
+    if (connection->isReadOnly()) {
+        markInMemory(entries, group, text);
+        return;
+    }
     const QString table = sqlite::quoted(schema::kEntriesTable);
     const QString mark = sqlite::quoted(column::kMark);
     Query query;
@@ -91,7 +109,7 @@ void markMatches(TableView& entries, qint64 group, const QString& text)
     // to change of what it holds.
     std::vector<std::pair<qint64, Value>> written;
     FileStamp before, after;
-    {
+    try {
         Transaction transaction(*connection);
         before = connection->stamp(schema::kEntriesTable);
         written = markedRows(*connection);
@@ -113,6 +131,10 @@ void markMatches(TableView& entries, qint64 group, const QString& text)
         written.insert(written.end(), marked.begin(), marked.end());
         after = connection->stamp(schema::kEntriesTable);
         transaction.commit();
+    } catch (const FileNotWritable&) {
+        // Nothing was written: the search needs no write to find its rows.
+        markInMemory(entries, group, text);
+        return;
     }
     // The view is static: it shows the statements' marks once it takes them,
     // or once it has read the table again when the file changed otherwise.

@@ -44,7 +44,9 @@ QString searchFilter(std::optional<qint64> group, Field field, const QString& te
 // view shows the new marks, as reading it again would, from its first row:
 // it takes the changed marks when nothing else changed the file since it
 // read it, and reads the table again otherwise. A change pending in it is
-// stored first.
+// stored first. A file that cannot take the marks (read-only, damaged, a full
+// disk) keeps its own: the view is given the marks the statements would
+// leave, made on the rows it holds, with the same result.
 void markMatches(TableView& entries, qint64 group, const QString& text);
 
 // What follows a post while the entries view lists the marked entries: the

@@ -34,4 +34,30 @@ void requireNotebookTables(sqlite3* db, const QString& path)
     }
 }
 
+QString missingEnd(sqlite3* db, const QString& path)
+{
+    sqlite::Statement pages(db, QStringLiteral("PRAGMA page_count"));
+    sqlite::Statement pageSize(db, QStringLiteral("PRAGMA page_size"));
+    const qint64 expected = (pages.step() ? pages.columnInteger(0) : 0) * (pageSize.step() ? pageSize.columnInteger(0) : 0);
+    const qint64 size = QFileInfo(path).size();
+    if (size >= expected)
+        return {};
+    return QStringLiteral("文件的末尾缺了 %1 字节").arg(expected - size);
+}
+
+void requireUndamaged(sqlite3* db, const QString& path, bool everyPage)
+{
+    QString what = missingEnd(db, path);
+    if (what.isEmpty() && everyPage && !sqlite::writesStopped(db)) {
+        sqlite::Statement check(db, QStringLiteral("PRAGMA quick_check"));
+        const QString result = check.step() ? check.column(0).toText() : QString();
+        if (result != QLatin1String("ok"))
+            what = result;
+    }
+    if (what.isEmpty() && !sqlite::writesStopped(db))
+        return;
+    sqlite::stopWrites(db);
+    throw DamagedFile(path, what.isEmpty() ? QStringLiteral("有的页读不出来") : what);
+}
+
 }  // namespace store

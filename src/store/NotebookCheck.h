@@ -14,4 +14,15 @@ namespace store {
 // they miss.
 void requireNotebookTables(sqlite3* db, const QString& path);
 
+// What the open can tell cheaply about a file cut short (by a full disk, an
+// interrupted copy or a sync tool): the file is shorter than the pages its
+// first page counts. Empty when it is whole, otherwise what is missing.
+QString missingEnd(sqlite3* db, const QString& path);
+
+// Throws DamagedFile when the file is known to be damaged (cut short, or a
+// page its connection could not read) and, with `everyPage`, when the
+// engine's quick check of every page finds a fault: before a whole-file
+// rewrite, which must not start from a damaged file.
+void requireUndamaged(sqlite3* db, const QString& path, bool everyPage);
+
 }  // namespace store

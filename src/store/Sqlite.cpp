@@ -34,25 +34,66 @@ QString engineMessage(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// What a failed write or read means to the user, for the errors a user can
-// meet; the engine's own message follows.
-QString meaning(int code)
+// The file a connection has open, for the messages about it.
+QString fileOf(sqlite3* db)
 {
+    const char* name = sqlite3_db_filename(db, "main");
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+bool isDamage(int code)
+{
+    return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB;
+}
+
+// What a failed write or read means to the user, for the errors a user can
+// meet, naming the file; the engine's own message follows in brackets.
+QString meaning(sqlite3* db, int code)
+{
+    const QString file = fileOf(db);
+    switch (code) {
+    case SQLITE_READONLY_DBMOVED:
+        // The connection still holds the old file: a sync tool or a restore
+        // put another one in its place, or it was deleted.
+        return QFileInfo::exists(file) ? QStringLiteral("数据文件 %1 已被另一个程序替换").arg(file)
+                                       : QStringLiteral("数据文件 %1 已被删除").arg(file);
+    default: break;
+    }
     switch (code & 0xFF) {
-    case SQLITE_FULL: return QStringLiteral("磁盘已满，数据文件写不进去");
+    case SQLITE_FULL: return QStringLiteral("磁盘已满，数据文件 %1 写不进去").arg(file);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return QStringLiteral("另一个程序正占用数据文件，请稍后再试");
-    case SQLITE_READONLY: return QStringLiteral("数据文件是只读的");
-    case SQLITE_IOERR: return QStringLiteral("读写数据文件时出错");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return QStringLiteral("数据文件已损坏");
-    default: return QStringLiteral("数据库错误");
+    case SQLITE_LOCKED: return QStringLiteral("另一个程序正占用数据文件 %1，请稍后再试").arg(file);
+    case SQLITE_READONLY:
+        if (writesStopped(db))
+            return QStringLiteral("数据文件 %1 已损坏，只能查看，不能保存").arg(file);
+        return QStringLiteral("数据文件 %1 是只读的").arg(file);
+    case SQLITE_CANTOPEN:
+        // The journal of a write lands beside the file.
+        if (!QFileInfo::exists(file))
+            return QStringLiteral("数据文件 %1 已被删除").arg(file);
+        if (!QFileInfo(QFileInfo(file).absolutePath()).isWritable())
+            return QStringLiteral("数据文件所在的文件夹 %1 不能写入").arg(QFileInfo(file).absolutePath());
+        return QStringLiteral("无法打开数据文件 %1").arg(file);
+    case SQLITE_IOERR: return QStringLiteral("读写数据文件 %1 时出错").arg(file);
+    default: return QStringLiteral("数据文件 %1 出错").arg(file);
     }
 }
 
 [[noreturn]] void fail(sqlite3* db)
 {
-    throw DataError(QStringLiteral("%1：%2").arg(meaning(sqlite3_extended_errcode(db)), engineMessage(db)));
+    const int code = sqlite3_extended_errcode(db);
+    const QString engine = engineMessage(db);
+    if (isDamage(code)) {
+        stopWrites(db);
+        throw DamagedFile(fileOf(db), engine);
+    }
+    const QString message = QStringLiteral("%1（%2）").arg(meaning(db, code), engine);
+    switch (code & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN: throw FileNotWritable(message);
+    default: throw DataError(message);
+    }
 }
 
 void check(sqlite3* db, int rc)
@@ -163,10 +204,23 @@ sqlite3* openKeyed(const QString& path, const QString& password, bool create, bo
     check(db, sqlite3_exec(db, cipherSettings().toUtf8().constData(), nullptr, nullptr, nullptr));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-    // The first read of the file shows whether the key fits.
-    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_NOTADB)
-        throw DataError(QStringLiteral("无法打开数据文件 %1：密码错误，或者它不是墨笺锦匣的数据文件").arg(path));
+    // The first read of the file shows whether the key fits: a first page
+    // that does not decrypt is either no notebook or a damaged one.
+    const char* firstRead = "SELECT count(*) FROM sqlite_master";
+    int rc = sqlite3_exec(db, firstRead, nullptr, nullptr, nullptr);
+    if ((rc & 0xFF) == SQLITE_CORRUPT) {
+        // A file cut short counts, in its first page, pages it no longer
+        // has, and the engine refuses it whole. Read tolerantly, what is
+        // there can be read; the connection never writes to it.
+        sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, firstRead, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            stopWrites(db);
+    }
+    if (isDamage(rc)) {
+        throw DataError(
+            QStringLiteral("无法打开数据文件 %1：它不是墨笺锦匣的数据文件，或者已经损坏").arg(path));
+    }
     if (rc != SQLITE_OK)
         throw DataError(QStringLiteral("无法打开数据文件 %1：%2").arg(path, engineMessage(db)));
 
@@ -177,6 +231,21 @@ sqlite3* openKeyed(const QString& path, const QString& password, bool create, bo
     exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKiB));
     registerLike(db);
     return closeOnError.release();
+}
+
+void stopWrites(sqlite3* db)
+{
+    sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+}
+
+bool writesStopped(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    bool stopped = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA query_only", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        stopped = sqlite3_column_int(stmt, 0) != 0;
+    sqlite3_finalize(stmt);
+    return stopped;
 }
 
 void exec(sqlite3* db, const QString& sql)

@@ -21,8 +21,16 @@ namespace store::sqlite {
 // Never creates a file unless `create` is set (only the data-file builder
 // does that). `readOnly` opens it for reading only: every write then fails
 // as a write to a read-only file. Throws DataError with a message that names
-// what is wrong.
+// the file and what is wrong (DamagedFile for a damaged page): a first page
+// that does not decrypt is no notebook, or a damaged one.
 sqlite3* openKeyed(const QString& path, const QString& password, bool create = false, bool readOnly = false);
+
+// A connection that found its file damaged (a page that cannot be read)
+// stores nothing more: every later write fails as a write to a damaged file.
+// Any statement that meets such a page stops the writes of its connection,
+// and openKeyed stops them on a file whose first page counts pages it lacks.
+void stopWrites(sqlite3* db);
+bool writesStopped(sqlite3* db);
 
 // The cipher settings that openKeyed writes after the key, as PRAGMA
 // statements; for an attached database when `schema` names it. A file made

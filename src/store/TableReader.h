@@ -26,8 +26,11 @@ std::vector<ColumnInfo> readColumns(Connection& connection, const QString& table
 using ReadProgress = std::function<void(qint64 rowsRead, qint64 rowsExpected)>;
 
 // Every row of the table, in stored order, into `rows`. A read that fails
-// half-way (also in `progress`) throws and leaves `rows` as it was.
-void readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows,
+// half-way (also in `progress`) throws and leaves `rows` as it was; rows on
+// a damaged page of the file are left out, and the read goes on after them.
+// Returns how many rows were left out: 0, or -1 when some were and the file
+// cannot tell how many.
+qint64 readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows,
               const ReadProgress& progress = {});
 
 // One row as the file holds it now; none when it is gone.

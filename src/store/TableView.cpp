@@ -60,7 +60,14 @@ void TableView::open()
     m_readStamp = m_connection->stamp(m_table);
     // A read that fails half-way leaves the view closed and empty, not
     // holding part of the table.
-    readRows(*m_connection, m_table, columns, m_rows, m_readProgress);
+    // Rows on a damaged page are left out; the connection hears of them and
+    // stores nothing more. Each page that failed made the engine drop what it
+    // held of the file, which it counts as a change of the file: the stamp is
+    // the one after the read.
+    const qint64 unreadable = readRows(*m_connection, m_table, columns, m_rows, m_readProgress);
+    m_connection->noteUnreadableRows(m_table, unreadable);
+    if (unreadable != 0)
+        m_readStamp = m_connection->stamp(m_table);
     m_columns = std::move(columns);
     m_writer.emplace(*m_connection, m_table, m_columns);
 
@@ -137,15 +144,33 @@ void TableView::reapplyFilter()
 void TableView::takeWrittenCells(const FileStamp& before, const FileStamp& after, const QString& column,
                                  const std::vector<std::pair<qint64, Value>>& cells)
 {
-    if (isOpen() && !isEditing() && m_readStamp == before && m_rows.takeCells(columnIndex(column), cells)) {
+    if (m_readStamp == before && showCells(column, cells)) {
         m_readStamp = after;
-        m_rows.applyOrder(m_filter, m_sort);
-        m_rows.moveTo(0);
-        notify(ViewEvent::DataSet);
         return;
     }
     close();
     open();
+}
+
+bool TableView::showCells(const QString& column, const std::vector<std::pair<qint64, Value>>& cells)
+{
+    if (!isOpen() || isEditing() || !m_rows.takeCells(columnIndex(column), cells))
+        return false;
+    m_rows.applyOrder(m_filter, m_sort);
+    m_rows.moveTo(0);
+    notify(ViewEvent::DataSet);
+    return true;
+}
+
+std::vector<qint64> TableView::heldRowsPassing(const QStringList& filters) const
+{
+    requireOpen();
+    std::vector<Filter> parsed;
+    for (const QString& text : filters) {
+        parsed.push_back(Filter::parse(text));
+        parsed.back().resolve(m_columns);
+    }
+    return m_rows.idsPassing(parsed);
 }
 
 void TableView::countOwnWrite(qint64 tableWritesBefore)

@@ -95,6 +95,17 @@ public:
     void takeWrittenCells(const FileStamp& before, const FileStamp& after, const QString& column,
                           const std::vector<std::pair<qint64, Value>>& cells);
 
+    // Shows these cells in place of what the view read, whatever the file
+    // holds, for values that stay in memory; then what opening shows, from
+    // the first row. False, with nothing changed, while a change is pending
+    // or when the view lacks one of the rows.
+    bool showCells(const QString& column, const std::vector<std::pair<qint64, Value>>& cells);
+
+    // The rowids of every row the view holds, also those its filter hides,
+    // that pass each of these filter texts (tried in this order, so that a
+    // cheap one first spares the others), as the view read or stored them.
+    std::vector<qint64> heldRowsPassing(const QStringList& filters) const;
+
     // 1-based number of the current row; -1 when the view is empty or a new
     // row is being inserted.
     int rowNumber() const;
@@ -125,6 +136,21 @@ public:
     // Ends a pending change: posts it when a value was changed (also one still
     // pending in a bound control), otherwise drops it.
     void settle();
+
+    // A change being typed into a stored row, held while the view reads
+    // another file (one that replaced the file it read): the row's id and,
+    // by column name, the value read and the value typed.
+    struct PendingEdit {
+        qint64 id = 0;
+        std::vector<std::pair<QString, ColumnChange>> changes;
+    };
+    // The change of the current row, when one is being typed.
+    std::optional<PendingEdit> pendingEdit();
+    // Puts a change back on the row with its id, as typed against the values
+    // it read then: a post writes it only where the file still holds those,
+    // so that another program's change is not overwritten unasked. False,
+    // with nothing started, when the view holds no such row (it is gone).
+    bool resumeEdit(const PendingEdit& edit);
 
     ViewState state() const { return m_state; }
     bool isEditing() const { return m_state == ViewState::Edit || m_state == ViewState::Insert; }

@@ -72,6 +72,45 @@ std::vector<Value> TableView::currentCells() const
     return cells;
 }
 
+std::optional<TableView::PendingEdit> TableView::pendingEdit()
+{
+    if (m_state != ViewState::Edit)
+        return std::nullopt;
+    collectPending();
+    if (!isModified())
+        return std::nullopt;
+    PendingEdit edit{m_rows.id(m_rows.currentRow()), {}};
+    for (const ColumnChange& change : m_edit.changes())
+        edit.changes.emplace_back(m_columns[std::size_t(change.column)].name, change);
+    return edit;
+}
+
+bool TableView::resumeEdit(const PendingEdit& edit)
+{
+    requireOpen();
+    settle();
+    const int row = m_rows.rowOf(edit.id);
+    int position = -1;
+    for (int p = 0; p < m_rows.shownCount() && position < 0; ++p) {
+        if (m_rows.rowAt(p) == row)
+            position = p;
+    }
+    if (row < 0 || position < 0)
+        return false;
+    moveTo(position, false);
+    std::vector<Value> cells = currentCells();
+    for (const auto& [column, change] : edit.changes)
+        cells[std::size_t(columnIndex(column))] = change.read;
+    // The columns not typed into show the file as it is now.
+    m_edit.startEdit(cells);
+    for (const auto& [column, change] : edit.changes)
+        m_edit.set(columnIndex(column), change.written);
+    m_state = ViewState::Edit;
+    notify(ViewEvent::State);
+    notify(ViewEvent::Record);
+    return true;
+}
+
 void TableView::collectPending()
 {
     for (DataSource* source : std::vector<DataSource*>(m_sources))

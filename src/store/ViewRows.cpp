@@ -39,6 +39,17 @@ void ViewRows::narrow(const Filter& filter)
     std::erase_if(m_shown, [&](int row) { return !filter.accepts(m_columns, std::size_t(row)); });
 }
 
+std::vector<qint64> ViewRows::idsPassing(const std::vector<Filter>& filters) const
+{
+    std::vector<qint64> ids;
+    for (std::size_t row = 0; row < m_ids.size(); ++row) {
+        if (!m_deleted[row]
+            && std::all_of(filters.begin(), filters.end(), [&](const Filter& f) { return f.accepts(m_columns, row); }))
+            ids.push_back(m_ids[row]);
+    }
+    return ids;
+}
+
 int ViewRows::rowOf(qint64 id) const
 {
     const auto ascending = m_ids.begin() + qsizetype(m_ascendingIds);

@@ -52,6 +52,11 @@ public:
     int rowAt(int position) const { return m_shown[std::size_t(position)]; }
     int currentRow() const { return rowAt(m_position); }
     qint64 id(int row) const { return m_ids[std::size_t(row)]; }
+    // The rowids of the rows held (not deleted) that pass every filter, tried
+    // in their order, in stored order.
+    std::vector<qint64> idsPassing(const std::vector<Filter>& filters) const;
+    // How many rows are held in stored order (deleted ones included).
+    int storedCount() const { return int(m_ids.size()); }
     const Value& cell(int row, int column) const { return m_columns[std::size_t(column)][std::size_t(row)]; }
     // The first shown position whose cell equals `wanted` (as a number for a
     // numeric column); -1 when there is none or `wanted` is null.

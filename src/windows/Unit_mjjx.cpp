@@ -13,6 +13,7 @@
 #include "controls/SearchHighlighter.h"
 #include "store/DataFile.h"
 #include "store/GroupList.h"
+#include "store/Salvage.h"
 #include "store/Schema.h"
 #include "windows/Application.h"
 #include "windows/EntryConflict.h"
@@ -25,7 +26,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -159,6 +163,8 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     shuaxin();
     DBLookupComboBox_fzClick();
     ADOTable_mjjx.moveBy(m_settings.rowOffset());
+    // Reading the views tells whether the file is damaged.
+    noteDamage();
 }
 
 // What the entry list reads of this window: the group the selector shows and
@@ -192,8 +198,146 @@ void TForm_mjjx::connectToDataFile()
         m_readOnlyNotice = QStringLiteral("数据文件所在的文件夹 %1 不能写入：").arg(access.path) + cannotStore;
     else
         m_readOnlyNotice.clear();
-    setWindowTitle(m_readOnlyNotice.isEmpty() ? Application::title()
-                                              : Application::title() + QStringLiteral(" [只读]"));
+    m_damageNotice.clear();
+    m_damageTold = false;
+    m_fateTold = store::FileFate::Same;
+    showTitle();
+}
+
+// The title says when nothing can be stored, and why when the file is damaged
+// or gone.
+void TForm_mjjx::showTitle()
+{
+    QString state;
+    if (m_fateTold == store::FileFate::Deleted)
+        state = QStringLiteral(" [已删除]");
+    else if (!m_damageNotice.isEmpty())
+        state = QStringLiteral(" [已损坏，只读]");
+    else if (!m_readOnlyNotice.isEmpty())
+        state = QStringLiteral(" [只读]");
+    setWindowTitle(Application::title() + state);
+}
+
+void TForm_mjjx::noteDamage()
+{
+    const std::optional<store::FileDamage> damage = ADOConnection_mjjx.damage();
+    if (!damage || !m_damageNotice.isEmpty())
+        return;
+    QString lost;
+    if (damage->unreadableEntries > 0)
+        lost = QStringLiteral("有 %1 条记录读不出来").arg(damage->unreadableEntries);
+    else if (damage->unreadableEntries < 0)
+        lost = QStringLiteral("有些记录读不出来，读不出的条数无法知道");
+    else
+        lost = QStringLiteral("所有记录都读出来了");
+    if (damage->unreadableOtherRows != 0)
+        lost += QStringLiteral("，分组或设置也有读不出来的");
+    m_damageNotice = QStringLiteral("数据文件 %1 已损坏%2。%3，能读出的都显示出来了。\n\n"
+                                    "笔记本只能查看，不会再写入这个文件。"
+                                    "“修复…”把能读出的内容存到它旁边的一个新数据文件里，原来的文件不动。")
+                         .arg(m_dataFile, damage->what.isEmpty() ? QString() : QStringLiteral("（%1）").arg(damage->what),
+                              lost);
+    showTitle();
+}
+
+// One message with the offer of a repaired copy.
+void TForm_mjjx::tellDamage()
+{
+    if (m_damageNotice.isEmpty() || m_damageTold)
+        return;
+    m_damageTold = true;
+    QMessageBox box(QMessageBox::Warning, Application::title(), m_damageNotice, QMessageBox::Ok, this);
+    QPushButton* repair = box.addButton(QStringLiteral("修复…"), QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    if (box.clickedButton() == repair)
+        repairDataFile();
+}
+
+void TForm_mjjx::repairDataFile()
+{
+    const QString password = store::parseConnectionText(ADOConnection_mjjx.connectionText()).password;
+    store::SalvageResult made;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        made = store::salvageDataFile(m_dataFile, password);
+    }
+    QString lost = made.entriesLost == 0   ? QStringLiteral("没有丢失记录")
+                   : made.entriesLost < 0 ? QStringLiteral("有些记录读不出来，没有存进去")
+                                          : QStringLiteral("%1 条记录读不出来，没有存进去").arg(made.entriesLost);
+    infoMessage(this, QStringLiteral("修复的数据文件已存为 %1：其中有 %2 条记录，%3。它通过了完整性检查；"
+                                     "原来的数据文件没有改动。要使用它，请退出程序，把它改名为 %4。")
+                          .arg(made.path)
+                          .arg(made.entriesKept)
+                          .arg(lost, QFileInfo(m_dataFile).fileName()));
+}
+
+void TForm_mjjx::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // After the activation is over, so that a message stands over the window.
+        QMetaObject::invokeMethod(
+            this, [this] { boundary::run([this] { checkDataFile(); }); }, Qt::QueuedConnection);
+    }
+}
+
+void TForm_mjjx::checkDataFile()
+{
+    if (!ADOConnection_mjjx.isConnected() || m_checkingFile)
+        return;
+    m_checkingFile = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_checkingFile};
+    const store::FileFate fate = ADOConnection_mjjx.fileFate();
+    if (fate != m_fateTold) {
+        m_fateTold = fate;
+        showTitle();
+        if (fate == store::FileFate::Deleted) {
+            infoMessage(this, QStringLiteral("数据文件 %1 已被删除：以后所做的修改都无法保存。"
+                                             "可以照常关闭程序。").arg(m_dataFile));
+            return;
+        }
+        if (fate == store::FileFate::Replaced) {
+            QMessageBox box(QMessageBox::Question, Application::title(),
+                            QStringLiteral("数据文件 %1 已被另一个程序替换。\n\n打开替换它的文件吗？"
+                                           "正在编辑的内容会留下，再存入新的文件。")
+                                .arg(m_dataFile),
+                            QMessageBox::Yes | QMessageBox::No, this);
+            box.setDefaultButton(QMessageBox::Yes);
+            if (box.exec() == QMessageBox::Yes)
+                reopenReplacedFile();
+            return;
+        }
+    }
+    noteDamage();
+    tellDamage();
+}
+
+// The window is built again on the file now at the data file's path, as
+// after a compaction; the change being typed is put back and stored with the
+// same check as any post.
+void TForm_mjjx::reopenReplacedFile()
+{
+    const std::optional<store::TableView::PendingEdit> typed =
+        ADOTable_mjjx.isOpen() ? ADOTable_mjjx.pendingEdit() : std::nullopt;
+    ADOConnection_mjjx.disconnect();
+    FormCreate();
+    if (!typed)
+        return;
+    if (!ADOTable_mjjx.resumeEdit(*typed)) {
+        QStringList texts;
+        for (const auto& [column, change] : typed->changes)
+            texts << change.written.toText();
+        QGuiApplication::clipboard()->setText(texts.join(QLatin1Char('\n')));
+        throw store::DataError(QStringLiteral("正在编辑的记录在新的数据文件里已经没有了；所打的内容已复制到剪贴板。"));
+    }
+    ADOTable_mjjx.post();
 }
 
 // A box whose state changes runs its handler, as a click does; an error in it
@@ -214,6 +358,11 @@ void TForm_mjjx::restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx:
 void TForm_mjjx::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!m_damageNotice.isEmpty() && !m_damageTold) {
+        QMetaObject::invokeMethod(
+            this, [this] { boundary::run([this] { tellDamage(); }); }, Qt::QueuedConnection);
+        return;
+    }
     if (!m_readOnlyNotice.isEmpty() && !m_readOnlyToldOnce) {
         m_readOnlyToldOnce = true;
         // After the window is on the screen, so that the message stands over it.
@@ -284,6 +433,10 @@ bool TForm_mjjx::storeOrGiveUpEntryEdit()
 // rather than never.
 void TForm_mjjx::saveSettingsOnClosing()
 {
+    // A damaged file is never written, and a deleted one cannot be: nothing
+    // pretends to be saved.
+    if (ADOConnection_mjjx.isDamaged() || ADOConnection_mjjx.fileFate() != store::FileFate::Same)
+        return;
     try {
         baocun();
     } catch (const store::DataError& error) {

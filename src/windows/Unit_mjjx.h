@@ -149,6 +149,19 @@ public:
     // notebook that can only be read; empty when it can be written.
     QString readOnlyNotice() const { return m_readOnlyNotice; }
 
+    // What the user is told once about a damaged notebook (what is wrong,
+    // how many entries could not be read, the offer of a repaired copy);
+    // empty while the file is not known to be damaged.
+    QString damageNotice() const { return m_damageNotice; }
+    // Makes the repaired copy of a damaged notebook beside it and says what
+    // it holds ("修复…" in the damage notice).
+    void repairDataFile();
+    // Looks whether the data file is still the one opened and, once, says
+    // what became of it: a damaged file, a file another program put in its
+    // place (the window then offers to open it), a deleted one. Run whenever
+    // the window becomes active.
+    void checkDataFile();
+
     // The smallest outer size of the window.
     static constexpr QSize kMinimumOuterSize{425, 231};
 
@@ -156,6 +169,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -168,6 +182,10 @@ private:
     void showStayOnTop();
     bool storeOrGiveUpEntryEdit();
     void saveSettingsOnClosing();
+    void showTitle();
+    void noteDamage();
+    void tellDamage();
+    void reopenReplacedFile();
     store::EntryList::Window listWindow();
     qreal screenDotsPerInch() const;
     void giveEditorTheDialogFont();
@@ -177,6 +195,10 @@ private:
     store::EntryList m_entryList{ADOTable_mjjx, ADOTable_fz, listWindow()};
     QString m_readOnlyNotice;
     bool m_readOnlyToldOnce = false;
+    QString m_damageNotice;
+    bool m_damageTold = false;
+    store::FileFate m_fateTold = store::FileFate::Same;
+    bool m_checkingFile = false;
     StayOnTop* m_stayOnTop;
     WindowGeometry* m_geometry;  // place and size, saved and restored as the outer frame
     FlatStyle* m_flatStyle;

@@ -7,6 +7,7 @@
 #include "store/Compaction.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
+#include "store/NotebookCheck.h"
 #include "windows/InfoMessage.h"
 #include "windows/Unit_mjjx.h"
 
@@ -18,6 +19,16 @@ void TForm_mjjx::Button_ysClick()
 {
     std::exception_ptr failure;
     std::optional<QString> refused;
+    // A damaged file is never rewritten, nor anything stored in it first:
+    // the pages are checked before anything is written.
+    try {
+        const BusyCursor busy;
+        store::requireUndamaged(ADOConnection_mjjx.handle(), m_dataFile, /*everyPage=*/true);
+    } catch (const store::DamagedFile& damaged) {
+        noteDamage();
+        throw store::DataError(QStringLiteral("不能压缩：%1。数据文件没有改动；可以用“修复…”把能读出的内容存到一个新数据文件里。")
+                                   .arg(damaged.message()));
+    }
     // Closing the views would drop a change the user is typing. A list of
     // search marks that could not follow it is made anew below. Storing it
     // may ask the user about another program's change: not under the busy

@@ -21,9 +21,22 @@ void TForm_mjjx::DBEdit_ssnrClick()
     // The stored field may be empty or a text of another tool, which the
     // selector shows as nothing: such a search looks in both, as 综合 does.
     const store::entrysearch::Field field = store::entrysearch::fieldNamed(DBComboBox_sszd->text());
-    m_entryList.search(field, text);
-
     SearchHighlighter& highlighter = DBMemo_nr->searchHighlighter();
+    try {
+        m_entryList.search(field, text);
+    } catch (...) {
+        // The list must not go on showing the previous result as if it were
+        // this search's answer: it shows the group again, and the error says
+        // why the search failed. Should even that fail, the search's own
+        // error is the one to tell.
+        highlighter.setSearchText(QString());
+        try {
+            DBLookupComboBox_fzClick();
+        } catch (...) {
+        }
+        throw;
+    }
+
     highlighter.setSearchText(field != store::entrysearch::Field::Title ? text : QString());
     highlighter.revealFirst();
 }

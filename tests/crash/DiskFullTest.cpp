@@ -172,10 +172,10 @@ private slots:
     }
 
     // The search's marking is two statements: the old marks cleared, then the
-    // new ones set. On a full disk the second is refused: the file keeps the
-    // old marks, the view still shows them, and the same marking goes through
-    // once there is room.
-    void markingOnAFullDiskKeepsTheOldMarks()
+    // new ones set. On a full disk the second is refused and the file keeps
+    // the old marks; the search needs no write all the same: the view shows
+    // the matches, marked in memory. Once there is room the marks go in.
+    void markingOnAFullDiskShowsTheMatchesAndKeepsTheFilesMarks()
     {
         TestNotebook notebook;
         for (int i = 0; i < 3; ++i)
@@ -197,15 +197,10 @@ private slots:
         QCOMPARE(entries.rowCount(), 3);
 
         capFile(connection, notebook.scalar(QStringLiteral("PRAGMA page_count")).toInteger());
-        try {
-            store::entrysearch::markMatches(entries, 1, QStringLiteral("词语"));
-            QFAIL("the marks went in on a full file");
-        } catch (const store::DataError& e) {
-            QVERIFY2(e.message().contains(QLatin1String("full")), qPrintable(e.message()));
-        }
+        store::entrysearch::markMatches(entries, 1, QStringLiteral("词语"));
+        QCOMPARE(entries.rowCount(), 3000);
+        QCOMPARE(entries.asText(kTitle), QStringLiteral("条目1"));
         QCOMPARE(notebook.scalar(marked).toText(), before);
-        QCOMPARE(entries.rowCount(), 3);
-        QCOMPARE(entries.asText(kTitle), QStringLiteral("旧的0"));
         QCOMPARE(notebook.scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
 
         uncapFile(connection);

@@ -121,7 +121,7 @@ private slots:
 
         const QStringList errors = testsupport::takeReportedErrors();
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().contains(QStringLiteral("数据文件是只读的")), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(notebook.dataFile() + QStringLiteral(" 是只读的")), qPrintable(errors.first()));
         QVERIFY(window->ADOTable_mjjx.isEditing());
         const QString kept = window->ADOTable_mjjx.asText(inTheGrid ? QStringLiteral("标题") : QStringLiteral("内容"));
         QVERIFY2(kept.contains(QStringLiteral("改动")), qPrintable(kept));

@@ -72,8 +72,8 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("expected");
         QTest::newRow("missing file") << "missing" << "找不到数据文件";
-        QTest::newRow("wrong password") << "password" << "密码错误";
-        QTest::newRow("not a data file") << "garbage" << "密码错误";
+        QTest::newRow("wrong password") << "password" << "不是墨笺锦匣的数据文件，或者已经损坏";
+        QTest::newRow("not a data file") << "garbage" << "不是墨笺锦匣的数据文件，或者已经损坏";
         QTest::newRow("missing table") << "table" << "没有数据表“墨笺锦匣”";
         QTest::newRow("missing column") << "column" << "没有字段“标题”";
     }

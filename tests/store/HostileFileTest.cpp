@@ -114,10 +114,16 @@ private slots:
             } else if (write == "delete") {
                 entries.remove();
             } else {
+                // The search needs no write: its marks are made on what was read.
                 store::entrysearch::markMatches(entries, 1, QStringLiteral("一"));
+                entries.setFilter(store::entrysearch::markFilter());
+                QCOMPARE(shownColumn(entries), QStringList{"一"});
             }
         });
-        QVERIFY2(message.contains(QStringLiteral("数据文件是只读的")), qPrintable(message));
+        if (write == "marks")
+            QCOMPARE(message, QString());
+        else
+            QVERIFY2(message.contains(notebook.dataFile() + QStringLiteral(" 是只读的")), qPrintable(message));
         if (write == "edit" || write == "insert") {
             // What was typed stays in the view, ready for another try.
             QVERIFY(entries.isEditing());
