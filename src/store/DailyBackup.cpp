@@ -28,9 +28,11 @@ namespace {
 
 using Database = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 
-// Pages copied in one step (4 KiB each): the notebook's read lock is held for
-// about a millisecond at a time.
-constexpr int kPagesPerStep = 64;
+// Pages copied in one step at first (4 KiB each): the notebook's read lock is
+// held for about a millisecond at a time. A write between two steps starts
+// the copy again; each time it does, the steps grow fourfold, so that a
+// notebook written to all the time is still copied, at the latest in one step.
+constexpr int kFirstPagesPerStep = 64;
 // Between two steps the lock is free for a writer.
 constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(1);
 constexpr auto kPauseWhileBusy = std::chrono::milliseconds(20);
@@ -68,10 +70,15 @@ bool copyPages(const QString& dataFile, const QString& copyFile, const QString& 
     if (!backup)
         throw DataError(QString::fromUtf8(sqlite3_errmsg(copy.get())));
     int rc = SQLITE_OK;
+    int pagesPerStep = kFirstPagesPerStep;
+    int remaining = -1;
     while (!stopAsked(stop)) {
-        rc = sqlite3_backup_step(backup, kPagesPerStep);
+        rc = sqlite3_backup_step(backup, pagesPerStep);
         if (rc == SQLITE_DONE)
             break;
+        if (remaining >= 0 && sqlite3_backup_remaining(backup) > remaining - pagesPerStep && rc == SQLITE_OK)
+            pagesPerStep = pagesPerStep > (1 << 20) ? -1 : pagesPerStep * 4;
+        remaining = sqlite3_backup_remaining(backup);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             std::this_thread::sleep_for(kPauseWhileBusy);
         else if (rc == SQLITE_OK)
