@@ -32,10 +32,7 @@ void TForm_mjjx::Button_ysClick()
         const BusyCursor busy;
         // Closing the views would drop a change the user is typing. A list of
         // search marks that could not follow it is made anew below.
-        try {
-            ADOTable_mjjx.settle();
-        } catch (const store::ListNotRenewed&) {
-        }
+        storeEntryEdit();
         baocun();
         const QString password = store::parseConnectionText(ADOConnection_mjjx.connectionText()).password;
         // Disconnecting also gives up this program's mark on the file, which
