@@ -41,7 +41,8 @@ public:
     // Shows `prompt` and reads a line without showing what is typed.
     std::optional<QString> readHidden(const QString& prompt)
     {
-        write(prompt.toLocal8Bit());
+        // The echo goes off before the prompt shows: what is typed once the
+        // prompt is there is never shown.
         termios saved{};
         const bool quiet = ::tcgetattr(m_fd, &saved) == 0;
         if (quiet) {
@@ -50,6 +51,7 @@ public:
             hidden.c_lflag |= ECHONL;
             ::tcsetattr(m_fd, TCSAFLUSH, &hidden);
         }
+        write(prompt.toLocal8Bit());
         QByteArray line;
         char c = 0;
         bool ended = false;
@@ -66,7 +68,7 @@ public:
             line += c;
         }
         if (quiet)
-            ::tcsetattr(m_fd, TCSAFLUSH, &saved);
+            ::tcsetattr(m_fd, TCSANOW, &saved);
         if (line.endsWith('\r'))
             line.chop(1);
         // Typed, then gone from memory as soon as it is turned into text.
