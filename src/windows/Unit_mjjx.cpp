@@ -32,12 +32,20 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <utility>
 
 namespace entryColumn = store::schema::entries;
 namespace groupColumn = store::schema::groups;
 namespace settingColumn = store::schema::settings;
+
+namespace {
+
+// How often a notice waiting for the day's backup looks again.
+constexpr int kNoticeWaitMs = 50;
+
+}  // namespace
 
 TForm_mjjx::TForm_mjjx(const QString& dataFile, QWidget* parent)
     : QWidget(parent, Qt::Window), m_dataFile(dataFile)
@@ -224,7 +232,9 @@ void TForm_mjjx::showEvent(QShowEvent* event)
 }
 
 // Says `notice` in a message over the window: once the window is on the
-// screen, so that the message stands over it, and each notice once.
+// screen, so that the message stands over it. What is to be said at start
+// (a notebook that can only be read, a backup that failed) is said in one
+// message, once the day's backup has finished.
 void TForm_mjjx::tellOnceShown(const QString& notice)
 {
     if (!notice.isEmpty())
@@ -235,8 +245,13 @@ void TForm_mjjx::tellOnceShown(const QString& notice)
         this,
         [this] {
             boundary::run([this] {
-                for (const QString& told : std::exchange(m_noticesWhenShown, {}))
-                    infoMessage(this, told);
+                if (isBackingUp()) {
+                    QTimer::singleShot(kNoticeWaitMs, this, [this] { boundary::run([this] { tellOnceShown({}); }); });
+                    return;
+                }
+                const QStringList notices = std::exchange(m_noticesWhenShown, {});
+                if (!notices.isEmpty())
+                    infoMessage(this, notices.join(QStringLiteral("\n\n")));
             });
         },
         Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 #include "controls/DBMemo.h"
 #include "store/DailyBackup.h"
 #include "store/Schema.h"
+#include "store/WriteAccess.h"
 #include "support/Choosing.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
@@ -254,6 +255,31 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(answerer.texts().size(), 1);
         QVERIFY(testsupport::takeReportedErrors().isEmpty());
+    }
+
+    // A notebook that can only be read, whose folder takes no backup either:
+    // both are said at start, in one message.
+    void aReadOnlyNotebookAndItsFailedBackupAreSaidTogether()
+    {
+        TestNotebook notebook;
+        fillSmallNotebook(notebook);
+        QFile blocker(store::backupFolderFor(notebook.dataFile()));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ModalAnswerer answerer;
+        TForm_mjjx window(notebook.dataFile());
+        window.writeAccessProbe = [](const QString& file) {
+            return store::WriteAccess{store::WriteAccess::Kind::FileReadOnly, file};
+        };
+        window.FormCreate();
+        window.startDailyBackup();
+        window.show();
+        QTRY_COMPARE(answerer.texts().size(), 1);
+        const QString told = answerer.texts().constFirst();
+        QVERIFY2(told.contains(QStringLiteral("只读")) && told.contains(QStringLiteral("备份")), qPrintable(told));
+        QVERIFY(!window.isBackingUp());
+        QTest::qWait(100);
+        QCOMPARE(answerer.texts().size(), 1);
     }
 
     void aBackupIsMadeQuietly()
