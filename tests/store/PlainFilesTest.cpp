@@ -275,6 +275,26 @@ private slots:
         QCOMPARE(notebook.count(kEntriesTable), before);
     }
 
+    // Stopped during the writing, the import takes back what it wrote.
+    void aStoppedImportAddsNothing()
+    {
+        ConnectedNotebook notebook;
+        notebook.setGroups(kGroups);
+        const QTemporaryDir in;
+        QStringList paths;
+        for (int i = 0; i < 6; ++i) {
+            paths << in.filePath(QStringLiteral("第%1.txt").arg(i));
+            writeFile(paths.constLast(), "text");
+        }
+        const qint64 before = notebook.count(kEntriesTable);
+        // Six steps of checking, then the writing: stop at its fourth file.
+        const store::ImportSummary summary = store::importTextFiles(
+            notebook.connection, 1, paths, [](qint64 done, qint64 total) { return !(total == 12 && done == 10); });
+        QVERIFY(summary.stopped);
+        QCOMPARE(summary.entries, qint64(0));
+        QCOMPARE(notebook.count(kEntriesTable), before);
+    }
+
     void importTitlesAndGroup()
     {
         ConnectedNotebook notebook;
