@@ -4,6 +4,7 @@
 #include "store/DiskWrites.h"
 #include "store/Sqlite.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,8 +94,21 @@ bool copyPages(const QString& dataFile, const QString& copyFile, const QString& 
     return done;
 }
 
+// The work file of a program killed while it copied: a day old, it is no
+// other program's copy still under way.
+void removeAbandonedWork(const QString& folder)
+{
+    static const QRegularExpression workName(QStringLiteral("^mjjx-\\d{4}-\\d{2}-\\d{2}\\.dat\\.part-\\d+(-journal)?$"));
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo& work : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (workName.match(work.fileName()).hasMatch() && work.lastModified() < dayAgo)
+            ::unlink(nativePath(work.filePath()).constData());
+    }
+}
+
 void removeOldCopies(const QString& folder)
 {
+    removeAbandonedWork(folder);
     static const QRegularExpression backupName(kBackupPattern);
     QStringList copies = QDir(folder).entryList(QDir::Files, QDir::Name).filter(backupName);
     // The names sort by their day.

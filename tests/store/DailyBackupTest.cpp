@@ -6,6 +6,7 @@
 #include "store/Sqlite.h"
 #include "support/TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -76,12 +77,25 @@ private slots:
         QFile own(store::backupFolderFor(notebook.dataFile()) + QStringLiteral("/说明.txt"));
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.close();
+        // A work file a killed program left two days ago goes; a fresh one
+        // may be another program's copy under way, and stays.
+        const QString folder = store::backupFolderFor(notebook.dataFile());
+        for (const char* name : {"/mjjx-2026-03-01.dat.part-4242", "/mjjx-2026-03-13.dat.part-4343"}) {
+            QFile work(folder + QLatin1String(name));
+            QVERIFY(work.open(QIODevice::WriteOnly));
+        }
+        {
+            QFile abandoned(folder + QStringLiteral("/mjjx-2026-03-01.dat.part-4242"));
+            QVERIFY(abandoned.open(QIODevice::ReadWrite));
+            QVERIFY(abandoned.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        }
         for (int day = 0; day < 9; ++day)
             store::backUpOncePerDay(notebook.dataFile(), store::dataPassword(), kToday.addDays(day));
-        QStringList expected;
+        QStringList expected{QStringLiteral("mjjx-2026-03-13.dat.part-4343")};
         for (int day = 2; day < 9; ++day)
             expected << store::backupFileName(kToday.addDays(day));
         expected << QStringLiteral("说明.txt");
+        expected.sort();
         QCOMPARE(backupsIn(notebook), expected);
     }
 
