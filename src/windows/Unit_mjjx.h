@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,6 +133,11 @@ public:
     // Adds the files as entries of the shown group, all or none; nothing
     // happens where 增加 would do nothing.
     void importFiles(const QStringList& files);
+
+    // How long an export or an import runs before its progress shows. Tests
+    // that do not look at the progress set it beyond their run, so that a
+    // slow machine shows them no window they do not answer.
+    std::chrono::milliseconds fileWorkProgressDelay{500};
 
     // Starts the day's backup of the notebook, off the user-interface thread;
     // a failure is told once, over the window, and changes nothing else.

@@ -48,7 +48,7 @@ void TForm_mjjx::menu_dchClick()
         return;
     // A change being typed goes with the rest.
     storeEntryEdit();
-    FileWorkProgress progress(this, QStringLiteral("正在导出笔记…"));
+    FileWorkProgress progress(this, QStringLiteral("正在导出笔记…"), fileWorkProgressDelay);
     const store::ExportSummary summary = store::exportNotebook(ADOConnection_mjjx, folder, progress.report());
     const QString where = QDir::toNativeSeparators(folder);
     infoMessage(this, summary.stopped
@@ -74,7 +74,7 @@ void TForm_mjjx::importFiles(const QStringList& files)
     if (!group || files.isEmpty())
         return;
     storeEntryEdit();
-    FileWorkProgress progress(this, QStringLiteral("正在导入文件…"));
+    FileWorkProgress progress(this, QStringLiteral("正在导入文件…"), fileWorkProgressDelay);
     store::ImportSummary summary;
     try {
         summary = store::importTextFiles(ADOConnection_mjjx, *group, files, progress.report());

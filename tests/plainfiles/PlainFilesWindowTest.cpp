@@ -109,6 +109,15 @@ bool drop(TForm_mjjx& window, const QStringList& paths)
     return dropped.isAccepted();
 }
 
+// The notebook window, whose export and import never show their progress:
+// these tests answer no such window.
+std::unique_ptr<TForm_mjjx> openWindow(TestNotebook& notebook)
+{
+    auto window = openNotebookWindow(notebook);
+    window->fileWorkProgressDelay = std::chrono::hours(1);
+    return window;
+}
+
 QString currentTitle(TForm_mjjx& window)
 {
     return window.ADOTable_mjjx.asText(store::schema::entries::kTitle);
@@ -128,7 +137,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        auto window = openNotebookWindow(notebook);
+        auto window = openWindow(notebook);
         window->DBMemo_nr->setFocus();
         QTest::keyClick(window->DBMemo_nr, Qt::Key_End, Qt::ControlModifier);
         testsupport::typeText(window->DBMemo_nr, QStringLiteral("，刚打的字"));
@@ -156,7 +165,7 @@ private slots:
         const QTemporaryDir in;
         writeFile(in.filePath(QStringLiteral("单词.txt")), "apple");
         writeFile(in.filePath(QStringLiteral("语法.md")), QByteArray("\xEF\xBB\xBF") + QStringLiteral("时态").toUtf8());
-        auto window = openNotebookWindow(notebook);
+        auto window = openWindow(notebook);
 
         ModalAnswerer answerer;
         answerer.expect(choose({in.filePath(QStringLiteral("单词.txt")), in.filePath(QStringLiteral("语法.md"))}));
@@ -194,7 +203,7 @@ private slots:
             notebook.setSetting(settingColumn::kGroup, 0);
         const QTemporaryDir in;
         writeFile(in.filePath(QStringLiteral("新.txt")), "new");
-        auto window = openNotebookWindow(notebook);
+        auto window = openWindow(notebook);
         if (search) {
             testsupport::chooseFromList(window->DBComboBox_sszd, QStringLiteral("标题"));
             testsupport::typeText(window->DBEdit_ssnr, QStringLiteral("周"));
@@ -219,7 +228,7 @@ private slots:
         const QTemporaryDir in;
         writeFile(in.filePath(QStringLiteral("好.txt")), "good");
         writeFile(in.filePath(QStringLiteral("图.png")), QByteArray("\x89PNG\r\n\x1A\n\0\0", 10));
-        auto window = openNotebookWindow(notebook);
+        auto window = openWindow(notebook);
         const QStringList shown = gridTitles(*window);
 
         QVERIFY(drop(*window, {in.filePath(QStringLiteral("好.txt")), in.filePath(QStringLiteral("图.png"))}));
@@ -244,7 +253,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         ModalAnswerer answerer;
-        auto window = openNotebookWindow(notebook);
+        auto window = openWindow(notebook);
         window->startDailyBackup();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isBackingUp(), 10000);
         QTRY_COMPARE(answerer.texts().size(), 1);
@@ -287,7 +296,7 @@ private slots:
         TestNotebook notebook;
         fillSmallNotebook(notebook);
         ModalAnswerer answerer;
-        auto window = openNotebookWindow(notebook);
+        auto window = openWindow(notebook);
         window->startDailyBackup();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isBackingUp(), 10000);
         QVERIFY(QFileInfo::exists(store::backupFolderFor(notebook.dataFile()) + QLatin1Char('/')
