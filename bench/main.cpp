@@ -11,6 +11,7 @@
 #include "CompactionBenchmark.h"
 #include "HighlightBenchmarks.h"
 #include "MatcherBenchmarks.h"
+#include "PlainFilesBenchmark.h"
 #include "ProcessMemory.h"
 #include "SearchBenchmarks.h"
 #include "Session.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
             bench::registerStoreBenchmarks(*session);
             bench::registerSearchBenchmarks(*session);
             bench::registerCompactionBenchmark(*session);
+            bench::registerPlainFilesBenchmarks(*session);
         }
         bench::SummaryReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
             bench::printSummary(std::cout, reporter, *session);
             bench::printSearchSummary(std::cout, reporter);
             bench::printCompactionSummary(std::cout, reporter);
+            bench::printPlainFilesSummary(std::cout, reporter);
         }
         bench::printHighlightSummary(std::cout, reporter);
         bench::printMatcherSummary(std::cout, reporter);

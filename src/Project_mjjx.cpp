@@ -4,6 +4,7 @@
 #include "store/NotebookPlace.h"
 #include "windows/Application.h"
 #include "windows/ChineseFontCheck.h"
+#include "windows/CommandLineExport.h"
 #include "windows/StartUp.h"
 #include "windows/OpeningProgress.h"
 #include "windows/Unit_dl.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -24,10 +26,25 @@ bool displayAvailable()
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+// `mjjx --export DIR`: the notebook into a folder, without a window.
+std::optional<int> exportAsked(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QString folder;
+    if (!commandline::asksForExport(arguments, &folder))
+        return std::nullopt;
+    QCoreApplication core(argc, argv);
+    return commandline::exportNotebook(QCoreApplication::applicationFilePath(), folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> exported = exportAsked(argc, argv))
+        return *exported;
     if (!displayAvailable()) {
         std::fprintf(stderr,
                      "墨笺锦匣需要图形界面，但当前没有可用的显示（DISPLAY 未设置）。\n"
@@ -48,6 +65,9 @@ int main(int argc, char** argv)
         OpeningProgress opening;
         Form_mjjx = std::make_unique<TForm_mjjx>(store::notebookFor(QCoreApplication::applicationFilePath()));
         Form_mjjx->FormCreate([&opening](qint64 read, qint64 expected) { opening.report(read, expected); });
+        // A copy to go back to after a mistake, made while the user logs in
+        // and works; once a day.
+        Form_mjjx->startDailyBackup();
         // The login window shows the notebook at once when no password is
         // set, otherwise when the right one is typed; giving up ends the
         // program without saving anything. It frees itself.

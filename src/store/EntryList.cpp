@@ -81,9 +81,10 @@ bool EntryList::mayAddEntry() const
 // the shown group; where adding is refused, so is the row, silently.
 std::optional<TableView::NewRowValues> EntryList::newEntryValues() const
 {
-    if (!mayAddEntry())
+    const std::optional<qint64> group = groupForNewEntries();
+    if (!group)
         return std::nullopt;
-    return TableView::NewRowValues{{entryColumn::kGroup, shownGroupId()}};
+    return TableView::NewRowValues{{entryColumn::kGroup, *group}};
 }
 
 bool EntryList::addEntry()
@@ -93,6 +94,21 @@ bool EntryList::addEntry()
     m_entries.setValue(entryColumn::kTitle, kNewEntryTitle);
     m_entries.post();
     return true;
+}
+
+std::optional<qint64> EntryList::groupForNewEntries() const
+{
+    if (!mayAddEntry())
+        return std::nullopt;
+    return shownGroupId();
+}
+
+void EntryList::showAdded(qint64 added)
+{
+    m_entries.settle();
+    m_entries.close();
+    m_entries.open();
+    m_entries.locateRow(added);
 }
 
 void EntryList::storeMovedEntry()

@@ -70,6 +70,13 @@ public:
     // it and makes it current; false, with nothing done, where none may be
     // added.
     bool addEntry();
+    // The group new entries go to: the shown group's id; none where no entry
+    // may be added (mayAddEntry).
+    std::optional<qint64> groupForNewEntries() const;
+    // Lists the entries as the file holds them now, after entries were added
+    // other than through the list (an import), and makes the entry with the
+    // rowid `added` current where it is listed. A pending change is stored first.
+    void showAdded(qint64 added);
     // Stores the current entry after another group was written into it (by
     // the move-to selector): in a group's list it leaves the list at once,
     // which keeps its row number where it can.

@@ -252,6 +252,20 @@ bool TableView::locate(const QString& column, const Value& wanted)
     return true;
 }
 
+bool TableView::locateRow(qint64 id)
+{
+    requireOpen();
+    settle();
+    const int row = m_rows.rowOf(id);
+    for (int position = 0; row >= 0 && position < m_rows.shownCount(); ++position) {
+        if (m_rows.rowAt(position) == row) {
+            moveTo(position, false);
+            return true;
+        }
+    }
+    return false;
+}
+
 int TableView::columnIndex(const QString& column) const
 {
     requireOpen();

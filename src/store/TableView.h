@@ -121,6 +121,9 @@ public:
     // Makes the first row whose column equals `value` current; false (and no
     // move) when there is none.
     bool locate(const QString& column, const Value& value);
+    // Makes the row with this rowid current; false (and no move) when the
+    // view does not show it.
+    bool locateRow(qint64 id);
 
     // A new row before the current one, or after the last one; false when
     // the view's new-row rule refused it (nothing started).

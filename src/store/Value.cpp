@@ -53,7 +53,12 @@ QString Value::toText() const
     if (const auto* number = std::get_if<qint64>(&m_data))
         return QString::number(*number);
     const std::string_view bytes = utf8();
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    // fromUtf8 drops a byte order mark at the start; in a cell it is part of
+    // the text, and a post of the text shown would lose it.
+    if (bytes.substr(0, 3) == std::string_view("\xEF\xBB\xBF", 3))
+        text.prepend(QChar(0xFEFF));
+    return text;
 }
 
 bool Value::operator==(const Value& other) const

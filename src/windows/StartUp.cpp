@@ -11,10 +11,8 @@
 
 namespace startup {
 
-namespace {
-
 // One line, whatever the message holds.
-void writeLine(QString message)
+void writeErrorLine(QString message)
 {
     message.replace(QLatin1String("\r\n"), QLatin1String(" "));
     message.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -23,8 +21,6 @@ void writeLine(QString message)
     std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
     std::fflush(stderr);
 }
-
-}  // namespace
 
 bool run(const std::function<void()>& start) noexcept
 {
@@ -41,7 +37,7 @@ bool run(const std::function<void()>& start) noexcept
     QString message = QStringLiteral("启动失败");
     try {
         message = store::messageOf(failure);
-        writeLine(message);
+        writeErrorLine(message);
     } catch (...) {
         std::fputs("墨笺锦匣: 启动失败\n", stderr);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 // The start of the program: the notebook window, its creation sequence and
@@ -11,5 +13,8 @@ namespace startup {
 
 // Runs `start`; false when an error ended it (written and shown).
 bool run(const std::function<void()>& start) noexcept;
+
+// Writes `message` to standard error as one line, after the program's name.
+void writeErrorLine(QString message);
 
 }  // namespace startup

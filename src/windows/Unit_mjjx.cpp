@@ -10,12 +10,14 @@
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
 #include "controls/ErrorBoundary.h"
+#include "controls/FileDrop.h"
 #include "controls/SearchHighlighter.h"
 #include "store/DataFile.h"
 #include "store/GroupList.h"
 #include "store/Salvage.h"
 #include "store/Schema.h"
 #include "windows/Application.h"
+#include "windows/DailyBackupRun.h"
 #include "windows/EntryConflict.h"
 #include "windows/ErrorBox.h"
 #include "windows/FlatStyle.h"
@@ -35,10 +37,20 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTimer>
+
+#include <utility>
 
 namespace entryColumn = store::schema::entries;
 namespace groupColumn = store::schema::groups;
 namespace settingColumn = store::schema::settings;
+
+namespace {
+
+// How often a notice waiting for the day's backup looks again.
+constexpr int kNoticeWaitMs = 50;
+
+}  // namespace
 
 TForm_mjjx::TForm_mjjx(const QString& dataFile, QWidget* parent)
     : QWidget(parent, Qt::Window), m_dataFile(dataFile)
@@ -53,12 +65,19 @@ TForm_mjjx::TForm_mjjx(const QString& dataFile, QWidget* parent)
     m_geometry = new WindowGeometry(*this, kMinimumOuterSize);
     bindControls();
     connectHandlers();
+    createTitleListMenu();
+    // Files dropped onto the titles come in where 增加 would add an entry.
+    new FileDrop(
+        DBGrid_bg->viewport(), [this] { return m_entryList.mayAddEntry() && !isReadOnly(); },
+        [this](const QStringList& files) { DBGrid_bgDragDrop(files); });
     qApp->installEventFilter(this);
 }
 
 TForm_mjjx::~TForm_mjjx()
 {
     qApp->removeEventFilter(this);
+    // A backup still running stops; it leaves nothing half made.
+    m_backup.reset();
     // The controls go first: they are bound to the views.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
@@ -365,10 +384,37 @@ void TForm_mjjx::showEvent(QShowEvent* event)
     }
     if (!m_readOnlyNotice.isEmpty() && !m_readOnlyToldOnce) {
         m_readOnlyToldOnce = true;
-        // After the window is on the screen, so that the message stands over it.
-        QMetaObject::invokeMethod(
-            this, [this] { boundary::run([this] { infoMessage(this, m_readOnlyNotice); }); }, Qt::QueuedConnection);
+        tellOnceShown(m_readOnlyNotice);
+        return;
     }
+    if (!m_noticesWhenShown.isEmpty())
+        tellOnceShown({});
+}
+
+// Says `notice` in a message over the window: once the window is on the
+// screen, so that the message stands over it. What is to be said at start
+// (a notebook that can only be read, a backup that failed) is said in one
+// message, once the day's backup has finished.
+void TForm_mjjx::tellOnceShown(const QString& notice)
+{
+    if (!notice.isEmpty())
+        m_noticesWhenShown << notice;
+    if (!isVisible() || m_noticesWhenShown.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            boundary::run([this] {
+                if (isBackingUp()) {
+                    QTimer::singleShot(kNoticeWaitMs, this, [this] { boundary::run([this] { tellOnceShown({}); }); });
+                    return;
+                }
+                const QStringList notices = std::exchange(m_noticesWhenShown, {});
+                if (!notices.isEmpty())
+                    infoMessage(this, notices.join(QStringLiteral("\n\n")));
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm_mjjx::baocun()
@@ -394,6 +440,16 @@ void TForm_mjjx::closeEvent(QCloseEvent* event)
     }
     boundary::run([this] { saveSettingsOnClosing(); });
     event->accept();
+}
+
+// Stores a change typed into the current entry. A list of search marks that
+// could not follow it is no loss: the entry is stored.
+void TForm_mjjx::storeEntryEdit()
+{
+    try {
+        ADOTable_mjjx.settle();
+    } catch (const store::ListNotRenewed&) {
+    }
 }
 
 // What the user typed into an entry is stored before the settings, so that

@@ -11,9 +11,12 @@
 #include "windows/FontDialog.h"
 
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -27,6 +30,7 @@ class DBEdit;
 class DBGrid;
 class DBLookupComboBox;
 class DBMemo;
+class DailyBackupRun;
 class FlatStyle;
 class StayOnTop;
 class WindowGeometry;
@@ -86,6 +90,10 @@ public:
     QAction* menu_qx;
     QAction* menu_xyg;
     QAction* menu_shyg;
+    // The title list's context menu.
+    QMenu* PopupMenu_bg;
+    QAction* menu_dch;
+    QAction* menu_dr;
 
     // True while the list was made by the group filter; false after a search
     // with a text. Adding an entry is refused while it is false.
@@ -116,6 +124,25 @@ public:
     void DBEdit_ssnrKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void menu_xygClick();
     void menu_shygClick();
+
+    // Plain files: the notebook out as files, files in as entries.
+    void DBGrid_bgContextMenu(const QPoint& at);
+    void menu_dchClick();
+    void menu_drClick();
+    void DBGrid_bgDragDrop(const QStringList& files);
+    // Adds the files as entries of the shown group, all or none; nothing
+    // happens where 增加 would do nothing.
+    void importFiles(const QStringList& files);
+
+    // How long an export or an import runs before its progress shows. Tests
+    // that do not look at the progress set it beyond their run, so that a
+    // slow machine shows them no window they do not answer.
+    std::chrono::milliseconds fileWorkProgressDelay{500};
+
+    // Starts the day's backup of the notebook, off the user-interface thread;
+    // a failure is told once, over the window, and changes nothing else.
+    void startDailyBackup();
+    bool isBackingUp() const;
 
     // View settings.
     void Button_ztClick();
@@ -180,6 +207,7 @@ private:
     void restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*show)(), void (TForm_mjjx::*handler)());
     void showWordWrap();
     void showStayOnTop();
+    void storeEntryEdit();
     bool storeOrGiveUpEntryEdit();
     void saveSettingsOnClosing();
     void showTitle();
@@ -189,6 +217,8 @@ private:
     store::EntryList::Window listWindow();
     qreal screenDotsPerInch() const;
     void giveEditorTheDialogFont();
+    void createTitleListMenu();
+    void tellOnceShown(const QString& notice);
 
     QString m_dataFile;
     store::SettingsRow m_settings{ADOTable_chshh};
@@ -199,6 +229,8 @@ private:
     bool m_damageTold = false;
     store::FileFate m_fateTold = store::FileFate::Same;
     bool m_checkingFile = false;
+    QStringList m_noticesWhenShown;
+    std::unique_ptr<DailyBackupRun> m_backup;
     StayOnTop* m_stayOnTop;
     WindowGeometry* m_geometry;  // place and size, saved and restored as the outer frame
     FlatStyle* m_flatStyle;

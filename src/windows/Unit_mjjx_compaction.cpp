@@ -33,10 +33,7 @@ void TForm_mjjx::Button_ysClick()
     // search marks that could not follow it is made anew below. Storing it
     // may ask the user about another program's change: not under the busy
     // cursor.
-    try {
-        ADOTable_mjjx.settle();
-    } catch (const store::ListNotRenewed&) {
-    }
+    storeEntryEdit();
     {
         const BusyCursor busy;
         baocun();
