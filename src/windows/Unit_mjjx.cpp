@@ -4,6 +4,7 @@
 
 #include "windows/Unit_mjjx.h"
 
+#include "controls/BusyCursor.h"
 #include "controls/DBComboBox.h"
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
@@ -278,10 +279,7 @@ void TForm_mjjx::repairDataFile()
     const QString password = store::parseConnectionText(ADOConnection_mjjx.connectionText()).password;
     store::SalvageResult made;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
+        const BusyCursor busy;
         made = store::salvageDataFile(m_dataFile, password);
     }
     QString lost = made.entriesLost == 0   ? QStringLiteral("没有丢失记录")

@@ -94,6 +94,7 @@ public:
     QMenu* PopupMenu_bg;
     QAction* menu_dch;
     QAction* menu_dr;
+    QAction* menu_xf;  // 修复…, shown while the notebook is known to be damaged
 
     // True while the list was made by the group filter; false after a search
     // with a text. Adding an entry is refused while it is false.

@@ -92,6 +92,15 @@ private slots:
         QVERIFY2(told.contains(copies.first()), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("其中有 %1 条记录").arg(notebook.readableTitles().size())), qPrintable(told));
 
+        // The title list's menu offers the repair too, while the file is damaged.
+        window->DBGrid_bgContextMenu(QPoint(5, 5));
+        QTRY_VERIFY(window->PopupMenu_bg->isVisible());
+        QVERIFY(window->menu_xf->isVisible());
+        window->PopupMenu_bg->hide();
+        window->menu_xf->trigger();
+        QTRY_COMPARE(answerer.messages().size(), 3);
+        QCOMPARE(QDir(notebook.folder()).entryList({QStringLiteral("mjjx-修复-*.dat")}).size(), 2);
+
         // Searching, storing, compacting: none writes a byte.
         window->DBComboBox_sszd->setCurrentText(QStringLiteral("综合"));
         window->DBEdit_ssnr->setText(QStringLiteral("条目1"));

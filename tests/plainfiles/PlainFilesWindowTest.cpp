@@ -147,6 +147,8 @@ private slots:
         answerer.expect(choose({out.path()}));
         QMenu* menu = openTitleListMenu(*window);
         QVERIFY(menu);
+        // A sound notebook needs no repair.
+        QVERIFY(!window->menu_xf->isVisible());
         pick(menu, QStringLiteral("导出…"));
         QVERIFY(answerer.waitUntilAnswered());
         QTRY_COMPARE(answerer.texts().size(), 1);
