@@ -27,6 +27,18 @@ QList<QStringList> storedEntries(TestNotebook& notebook, int group)
                          {store::Value(group)});
 }
 
+// The small notebook's window with "！" typed at the end of the first entry's
+// text, not yet stored.
+std::unique_ptr<TForm_mjjx> windowWithTypedText(TestNotebook& notebook)
+{
+    fillSmallNotebook(notebook);
+    auto window = openNotebookWindow(notebook);
+    window->DBMemo_nr->setFocus();
+    window->DBMemo_nr->moveCursor(QTextCursor::End);
+    testsupport::typeText(window->DBMemo_nr, QStringLiteral("！"));
+    return window;
+}
+
 }  // namespace
 
 // Adding, deleting, storing and moving entries through the window's controls.
@@ -119,11 +131,7 @@ private slots:
     {
         QFETCH(QString, how);
         TestNotebook notebook;
-        fillSmallNotebook(notebook);
-        auto window = openNotebookWindow(notebook);
-        window->DBMemo_nr->setFocus();
-        window->DBMemo_nr->moveCursor(QTextCursor::End);
-        testsupport::typeText(window->DBMemo_nr, QStringLiteral("！"));
+        auto window = windowWithTypedText(notebook);
         if (how == "button") {
             QTest::mouseClick(window->Button_bc, Qt::LeftButton);
         } else {
@@ -150,11 +158,7 @@ private slots:
     {
         QFETCH(QString, where);
         TestNotebook notebook;
-        fillSmallNotebook(notebook);
-        auto window = openNotebookWindow(notebook);
-        window->DBMemo_nr->setFocus();
-        window->DBMemo_nr->moveCursor(QTextCursor::End);
-        testsupport::typeText(window->DBMemo_nr, QStringLiteral("！"));
+        auto window = windowWithTypedText(notebook);
         QWidget* target = where == "editor" ? static_cast<QWidget*>(window->DBMemo_nr) : window->DBGrid_bg;
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Escape);

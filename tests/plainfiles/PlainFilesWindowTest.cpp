@@ -8,6 +8,7 @@
 #include "support/Choosing.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
+#include "support/PendingEvents.h"
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
@@ -107,6 +108,13 @@ bool drop(TForm_mjjx& window, const QStringList& paths)
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropped);
     return dropped.isAccepted();
+}
+
+// A file where the backups' folder would be: no backup can be made.
+bool blockBackupFolder(TestNotebook& notebook)
+{
+    QFile blocker(store::backupFolderFor(notebook.dataFile()));
+    return blocker.open(QIODevice::WriteOnly);
 }
 
 // The notebook window, whose export and import never show their progress:
@@ -251,9 +259,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        QFile blocker(store::backupFolderFor(notebook.dataFile()));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QVERIFY(blockBackupFolder(notebook));
         ModalAnswerer answerer;
         auto window = openWindow(notebook);
         window->startDailyBackup();
@@ -263,7 +269,7 @@ private slots:
 
         window->Button_zjClick();
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 分组 = 1")).toInteger(), 4);
-        QTest::qWait(50);
+        testsupport::processPendingEvents();
         QCOMPARE(answerer.texts().size(), 1);
         QVERIFY(testsupport::takeReportedErrors().isEmpty());
     }
@@ -274,9 +280,7 @@ private slots:
     {
         TestNotebook notebook;
         fillSmallNotebook(notebook);
-        QFile blocker(store::backupFolderFor(notebook.dataFile()));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QVERIFY(blockBackupFolder(notebook));
         ModalAnswerer answerer;
         TForm_mjjx window(notebook.dataFile());
         window.writeAccessProbe = [](const QString& file) {
@@ -289,7 +293,7 @@ private slots:
         const QString told = answerer.texts().constFirst();
         QVERIFY2(told.contains(QStringLiteral("只读")) && told.contains(QStringLiteral("备份")), qPrintable(told));
         QVERIFY(!window.isBackingUp());
-        QTest::qWait(100);
+        testsupport::processPendingEvents();
         QCOMPARE(answerer.texts().size(), 1);
     }
 
@@ -303,7 +307,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->isBackingUp(), 10000);
         QVERIFY(QFileInfo::exists(store::backupFolderFor(notebook.dataFile()) + QLatin1Char('/')
                                   + store::backupFileName(QDate::currentDate())));
-        QTest::qWait(20);
+        testsupport::processPendingEvents();
         QVERIFY(answerer.messages().isEmpty());
     }
 };
