@@ -9,9 +9,11 @@
 #include "support/TestMain.h"
 #include "support/Typing.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
