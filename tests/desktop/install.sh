@@ -160,7 +160,9 @@ run_under_xvfb "$user_notebook" 'gio launch "$entry" || fail "gio cannot launch 
 [[ -f "$user_notebook" ]] || fail "no notebook in XDG_DATA_HOME"
 [[ $(stat -c %a "$work/data/mjjx") == 700 ]] || fail "the notebook's folder has mode $(stat -c %a "$work/data/mjjx")"
 [[ $(stat -c %a "$user_notebook") == 600 ]] || fail "the notebook has mode $(stat -c %a "$user_notebook")"
-[[ -z $(find "$work/data/mjjx" -mindepth 1 -not -name mjjx.dat) ]] || fail "files left beside the new notebook"
+# The day's backups have their own folder there.
+[[ -z $(find "$work/data/mjjx" -mindepth 1 -not -name mjjx.dat -not -path "$work/data/mjjx/mjjx-backups*") ]] \
+  || fail "files left beside the new notebook: $(ls -A "$work/data/mjjx")"
 # The sqlcipher shell reads the key from stdin.
 sql() {
   printf "PRAGMA key = '%s';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 64000;\n%s\n" \
