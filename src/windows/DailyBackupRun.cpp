@@ -16,12 +16,17 @@ DailyBackupRun::DailyBackupRun(const QString& dataFile, const QString& password,
         } catch (...) {
             failure = store::messageOf(std::current_exception());
         }
-        m_finished = true;
-        if (failure.isEmpty())
-            return;
-        // Handed over on the user-interface thread; dropped when this is gone first.
+        // The run is over for the user-interface thread only together with
+        // its failure, so that nothing there sees it ended before being told
+        // why. Dropped when this is gone first.
         QMetaObject::invokeMethod(
-            this, [failure, failed] { boundary::run([&] { failed(failure); }); }, Qt::QueuedConnection);
+            this,
+            [this, failure, failed] {
+                m_finished = true;
+                if (!failure.isEmpty())
+                    boundary::run([&] { failed(failure); });
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -18,10 +18,11 @@ public:
     DailyBackupRun(const QString& dataFile, const QString& password, std::function<void(const QString&)> failed);
     ~DailyBackupRun() override;
 
-    bool isRunning() const { return !m_finished.load(); }
+    // On the user-interface thread: false once the outcome has arrived there.
+    bool isRunning() const { return !m_finished; }
 
 private:
     std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_finished{false};
+    bool m_finished = false;  // the user-interface thread's
     std::thread m_thread;
 };
