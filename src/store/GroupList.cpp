@@ -8,6 +8,7 @@
 #include "store/WriteTogether.h"
 
 #include <array>
+#include <utility>
 
 namespace store {
 
@@ -17,6 +18,52 @@ namespace column = schema::groups;
 bool listsEveryEntry(const QString& groupName)
 {
     return groupName == kAllEntriesGroup;
+}
+
+namespace {
+
+// The id and name of the first group, in the list's order, that `wanted`
+// takes; none when it takes none.
+template <class Wanted>
+std::optional<std::pair<qint64, QString>> findGroup(const TableView& groups, Wanted wanted)
+{
+    const int idColumn = groups.columnIndex(column::kId);
+    const int nameColumn = groups.columnIndex(column::kName);
+    for (int row = 0; row < groups.displayRowCount(); ++row) {
+        const Value id = groups.displayValue(row, idColumn);
+        QString name = groups.displayValue(row, nameColumn).toText();
+        if (!id.isNull() && wanted(id.toInteger(), name))
+            return std::pair{id.toInteger(), std::move(name)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> groupName(const TableView& groups, qint64 id)
+{
+    const auto group = findGroup(groups, [id](qint64 groupId, const QString&) { return groupId == id; });
+    return group ? std::optional<QString>(group->second) : std::nullopt;
+}
+
+std::optional<qint64> groupNamed(const TableView& groups, const QString& name)
+{
+    const auto group = findGroup(groups, [&name](qint64, const QString& groupName) { return groupName == name; });
+    return group ? std::optional<qint64>(group->first) : std::nullopt;
+}
+
+std::optional<qint64> sameGroup(const TableView& groups, qint64 id, const QString& name)
+{
+    const auto same = findGroup(groups, [&](qint64 groupId, const QString& groupName) {
+        return groupId == id && groupName == name;
+    });
+    return same ? std::optional<qint64>(same->first) : groupNamed(groups, name);
+}
+
+std::optional<qint64> firstGroupForEntries(const TableView& groups)
+{
+    const auto group = findGroup(groups, [](qint64, const QString& name) { return !listsEveryEntry(name); });
+    return group ? std::optional<qint64>(group->first) : std::nullopt;
 }
 
 QString everyGroupButAllEntriesFilter()

@@ -22,6 +22,20 @@ bool listsEveryEntry(const QString& groupName);
 // The filter of a groups view that lists every group but that one.
 QString everyGroupButAllEntriesFilter();
 
+// Looks in the groups view `groups`, which lists every group, as its rows
+// are held: the name of the group with this id; none when there is none.
+std::optional<QString> groupName(const TableView& groups, qint64 id);
+// The id of the first group named `name`; none when there is none.
+std::optional<qint64> groupNamed(const TableView& groups, const QString& name);
+// The group that stands for one another data file knew as `id` named `name`
+// (an entry typed while a sync tool put that file's successor in its place):
+// the group with that id and name, else the first one of that name. None
+// when there is neither.
+std::optional<qint64> sameGroup(const TableView& groups, qint64 id, const QString& name);
+// The first group an entry may be added to (any but the one that lists every
+// entry); none when there is none.
+std::optional<qint64> firstGroupForEntries(const TableView& groups);
+
 // The name of a new group, until the user renames it.
 inline const QString kNewGroupName = QStringLiteral("分组");
 

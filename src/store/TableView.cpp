@@ -173,6 +173,15 @@ std::vector<qint64> TableView::heldRowsPassing(const QStringList& filters) const
     return m_rows.idsPassing(parsed);
 }
 
+std::optional<Value> TableView::heldValue(qint64 id, const QString& column) const
+{
+    const int c = columnIndex(column);
+    const int row = m_rows.rowOf(id);
+    if (row < 0)
+        return std::nullopt;
+    return m_rows.cell(row, c);
+}
+
 void TableView::countOwnWrite(qint64 tableWritesBefore)
 {
     if (m_readStamp.tableWrites == tableWritesBefore)

@@ -140,20 +140,29 @@ public:
     // pending in a bound control), otherwise drops it.
     void settle();
 
-    // A change being typed into a stored row, held while the view reads
-    // another file (one that replaced the file it read): the row's id and,
-    // by column name, the value read and the value typed.
+    // A change being typed, held while the view reads another file (one
+    // that replaced the file it read): a new row's values, or a stored row's
+    // id and change; by column name, the value read (null for a new row) and
+    // the value typed.
     struct PendingEdit {
-        qint64 id = 0;
+        bool newRow = false;
+        qint64 id = 0;  // the stored row's
         std::vector<std::pair<QString, ColumnChange>> changes;
     };
-    // The change of the current row, when one is being typed.
+    // The change of the current row, or the new row, when one is being typed.
     std::optional<PendingEdit> pendingEdit();
-    // Puts a change back on the row with its id, as typed against the values
-    // it read then: a post writes it only where the file still holds those,
-    // so that another program's change is not overwritten unasked. False,
-    // with nothing started, when the view holds no such row (it is gone).
+    // Puts a change back. A stored row's goes on the shown row with its id,
+    // as typed against the values it read then: a post writes it only where
+    // the file still holds those, so that another program's change is not
+    // overwritten unasked. A new row starts as append() starts one, and takes
+    // the typed values of the columns the new-row rule did not set. False,
+    // with nothing started, when the view shows no such row (or the rule
+    // refused the new one).
     bool resumeEdit(const PendingEdit& edit);
+    // The value of `column` in the row with this rowid as the view read or
+    // stored it, also when its filter hides the row; none when the view
+    // holds no such row.
+    std::optional<Value> heldValue(qint64 id, const QString& column) const;
 
     ViewState state() const { return m_state; }
     bool isEditing() const { return m_state == ViewState::Edit || m_state == ViewState::Insert; }
@@ -228,6 +237,7 @@ private:
     void takeRule(const QString& text, QString& heldText, Rule& held);
     void moveTo(int position, bool forward);
     bool startInsert(int at);
+    bool resumeNewRow(const PendingEdit& edit);
     void endEdit();
     // Writes the pending edit of the current row, and takes the row as the
     // file holds it when another program changed it meanwhile. False when

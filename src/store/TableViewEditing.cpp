@@ -74,12 +74,13 @@ std::vector<Value> TableView::currentCells() const
 
 std::optional<TableView::PendingEdit> TableView::pendingEdit()
 {
-    if (m_state != ViewState::Edit)
+    if (!isEditing())
         return std::nullopt;
     collectPending();
     if (!isModified())
         return std::nullopt;
-    PendingEdit edit{m_rows.id(m_rows.currentRow()), {}};
+    const bool newRow = m_state == ViewState::Insert;
+    PendingEdit edit{newRow, newRow ? 0 : m_rows.id(m_rows.currentRow()), {}};
     for (const ColumnChange& change : m_edit.changes())
         edit.changes.emplace_back(m_columns[std::size_t(change.column)].name, change);
     return edit;
@@ -89,6 +90,8 @@ bool TableView::resumeEdit(const PendingEdit& edit)
 {
     requireOpen();
     settle();
+    if (edit.newRow)
+        return resumeNewRow(edit);
     const int row = m_rows.rowOf(edit.id);
     int position = -1;
     for (int p = 0; p < m_rows.shownCount() && position < 0; ++p) {
@@ -108,6 +111,21 @@ bool TableView::resumeEdit(const PendingEdit& edit)
     m_state = ViewState::Edit;
     notify(ViewEvent::State);
     notify(ViewEvent::Record);
+    return true;
+}
+
+// Where the new row is made now decides its starting values (its group):
+// those the rule set stay.
+bool TableView::resumeNewRow(const PendingEdit& edit)
+{
+    if (!append())
+        return false;
+    const std::vector<ColumnChange> starting = m_edit.changes();
+    for (const auto& [column, change] : edit.changes) {
+        const int c = columnIndex(column);
+        if (std::none_of(starting.begin(), starting.end(), [c](const ColumnChange& set) { return set.column == c; }))
+            setValue(column, change.written);
+    }
     return true;
 }
 

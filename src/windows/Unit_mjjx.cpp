@@ -29,10 +29,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -334,27 +332,6 @@ void TForm_mjjx::checkDataFile()
     }
     noteDamage();
     tellDamage();
-}
-
-// The window is built again on the file now at the data file's path, as
-// after a compaction; the change being typed is put back and stored with the
-// same check as any post.
-void TForm_mjjx::reopenReplacedFile()
-{
-    const std::optional<store::TableView::PendingEdit> typed =
-        ADOTable_mjjx.isOpen() ? ADOTable_mjjx.pendingEdit() : std::nullopt;
-    ADOConnection_mjjx.disconnect();
-    FormCreate();
-    if (!typed)
-        return;
-    if (!ADOTable_mjjx.resumeEdit(*typed)) {
-        QStringList texts;
-        for (const auto& [column, change] : typed->changes)
-            texts << change.written.toText();
-        QGuiApplication::clipboard()->setText(texts.join(QLatin1Char('\n')));
-        throw store::DataError(QStringLiteral("正在编辑的记录在新的数据文件里已经没有了；所打的内容已复制到剪贴板。"));
-    }
-    ADOTable_mjjx.post();
 }
 
 // A box whose state changes runs its handler, as a click does; an error in it

@@ -214,7 +214,14 @@ private:
     void showTitle();
     void noteDamage();
     void tellDamage();
+    // The window built again on a file that replaced the data file.
+    struct TypedEntry;
     void reopenReplacedFile();
+    std::optional<TypedEntry> takeTypedEntry();
+    void putBackTypedEntry(const TypedEntry& typed);
+    void keepAsNewEntry(const TypedEntry& typed, const QString& why);
+    [[noreturn]] void keepOnClipboard(const TypedEntry& typed, const QString& why);
+    void showGroupWithId(qint64 id);
     store::EntryList::Window listWindow();
     qreal screenDotsPerInch() const;
     void giveEditorTheDialogFont();

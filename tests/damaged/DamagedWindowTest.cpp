@@ -1,13 +1,17 @@
 #include "controls/DBComboBox.h"
 #include "controls/DBEdit.h"
+#include "controls/DBGrid.h"
+#include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
 #include "store/Schema.h"
 #include "support/DamagedNotebook.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/PendingEvents.h"
+#include "support/SmallNotebook.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
+#include "windows/EntryConflict.h"
 
 #include <QAction>
 #include <QDir>
@@ -46,7 +50,38 @@ void typeIntoEditor(TForm_mjjx& window, const QString& text)
     testsupport::typeText(window.DBMemo_nr, text);
 }
 
+// Puts a copy of the notebook, as its file holds it now, in place of the data
+// file, as a sync tool or a restore does: another file at the same path.
+// What the test then changes through the notebook changes the new file.
+bool replaceDataFile(TestNotebook& notebook)
+{
+    const QString copy = notebook.folder() + QStringLiteral("/copy.dat");
+    if (!QFile::copy(notebook.dataFile(), copy))
+        return false;
+    notebook.closeReader();
+    return QFile::rename(notebook.dataFile(), notebook.dataFile() + QStringLiteral(".old"))
+           && QFile::rename(copy, notebook.dataFile());
+}
+
+// Answers the window's offer to open the file that replaced the data file.
+void expectTheOfferToOpenTheNewFile(testsupport::ModalAnswerer& answerer)
+{
+    answerer.expect<QMessageBox>([](QMessageBox& box) {
+        QVERIFY2(box.text().contains(QStringLiteral("已被另一个程序替换")), qPrintable(box.text()));
+        box.button(QMessageBox::Yes)->click();
+    });
+}
+
 }  // namespace
+
+// What is in the new file where the entry being edited was.
+enum class InNewFile { AsItWas, ChangedThere, Gone, GroupGone };
+Q_DECLARE_METATYPE(InNewFile)
+
+// How a new entry not yet stored was made: the grid's Insert key and a title
+// typed, or a text typed into the editor of an empty group.
+enum class NewEntryWay { TitleInTheGrid, TextInTheEditor };
+Q_DECLARE_METATYPE(NewEntryWay)
 
 // The notebook window on a damaged data file, and on one that another program
 // replaced or deleted while the window was open.
@@ -143,20 +178,13 @@ private slots:
         typeIntoEditor(*window, QStringLiteral("新打的字"));
 
         // The same notebook as a copy made earlier, with one more entry.
-        const QString copy = notebook.folder() + QStringLiteral("/copy.dat");
-        QVERIFY(QFile::copy(notebook.dataFile(), copy));
-        notebook.closeReader();
-        QVERIFY(QFile::rename(notebook.dataFile(), notebook.dataFile() + QStringLiteral(".old")));
-        QVERIFY(QFile::rename(copy, notebook.dataFile()));
+        QVERIFY(replaceDataFile(notebook));
         notebook.addEntry(1, QStringLiteral("另一个程序加的"));
         if (changedThere)
             notebook.exec(QStringLiteral("UPDATE 墨笺锦匣 SET 内容 = '别处改的' WHERE rowid = 1"));
 
         testsupport::ModalAnswerer answerer;
-        answerer.expect<QMessageBox>([](QMessageBox& box) {
-            QVERIFY2(box.text().contains(QStringLiteral("已被另一个程序替换")), qPrintable(box.text()));
-            box.button(QMessageBox::Yes)->click();
-        });
+        expectTheOfferToOpenTheNewFile(answerer);
         if (changedThere) {
             QVERIFY_THROWS_EXCEPTION(store::DataError, window->checkDataFile());
         } else {
@@ -173,6 +201,145 @@ private slots:
             QVERIFY2(stored.endsWith(QStringLiteral("新打的字")), qPrintable(stored));
             QVERIFY(!window->ADOTable_mjjx.isEditing());
         }
+    }
+
+    // The new file may show another group than the one the edited entry is
+    // in: the window finds the entry by its id and shows its group (全部
+    // when its group is gone), then stores the text with the same check as
+    // any post. An entry gone from the new file is said so, and the text
+    // waits in the editor as a new entry of its group.
+    void anEditedEntryIsFoundInTheNewFileWhateverGroupItShows_data()
+    {
+        QTest::addColumn<InNewFile>("there");
+        QTest::addColumn<QString>("shownGroup");
+        QTest::newRow("the entry as it was") << InNewFile::AsItWas << QStringLiteral("工作");
+        QTest::newRow("the entry changed by another program") << InNewFile::ChangedThere << QStringLiteral("工作");
+        QTest::newRow("the entry gone") << InNewFile::Gone << QStringLiteral("工作");
+        QTest::newRow("the entry's group gone") << InNewFile::GroupGone << QStringLiteral("全部");
+    }
+    void anEditedEntryIsFoundInTheNewFileWhateverGroupItShows()
+    {
+        QFETCH(InNewFile, there);
+        QFETCH(QString, shownGroup);
+        DamagedNotebook notebook(Damage::None, 5);
+        auto window = testsupport::openNotebookWindow(notebook);
+        QCOMPARE(window->ADOTable_mjjx.asText(store::schema::entries::kTitle), DamagedNotebook::title(1));
+        typeIntoEditor(*window, QStringLiteral("新打的字"));
+        const QString typed = window->DBMemo_nr->toPlainText();
+
+        QVERIFY(replaceDataFile(notebook));
+        notebook.setGroups({{0, QStringLiteral("全部")}, {1, QStringLiteral("工作")}, {2, QStringLiteral("生活")}});
+        notebook.addEntry(2, QStringLiteral("生活的条目"));
+        notebook.setSetting(store::schema::settings::kGroup, 2);
+        if (there == InNewFile::ChangedThere)
+            notebook.exec(QStringLiteral("UPDATE 墨笺锦匣 SET 内容 = '别处改的' WHERE rowid = 1"));
+        else if (there == InNewFile::Gone)
+            notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣 WHERE rowid = 1"));
+        else if (there == InNewFile::GroupGone)
+            notebook.exec(QStringLiteral("UPDATE 墨笺锦匣 SET 分组 = 9 WHERE rowid = 1"));
+        const QString storedText = QStringLiteral("SELECT 内容 FROM 墨笺锦匣 WHERE rowid = 1");
+
+        testsupport::ModalAnswerer answerer;
+        expectTheOfferToOpenTheNewFile(answerer);
+        if (there == InNewFile::ChangedThere) {
+            answerer.expect<QMessageBox>([](QMessageBox& box) {
+                QVERIFY2(box.text().contains(QStringLiteral("另一个程序已经修改了这条记录")), qPrintable(box.text()));
+                QPushButton* overwrite = buttonNamed(box, conflictButtonText(store::ConflictAnswer::Overwrite));
+                QVERIFY(overwrite);
+                overwrite->click();
+            });
+        }
+        window->checkDataFile();
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(testsupport::takeReportedErrors(), QStringList{});
+        QCOMPARE(window->DBLookupComboBox_fz->text(), shownGroup);
+
+        if (there != InNewFile::Gone) {
+            QCOMPARE(notebook.scalar(storedText).toText(), typed);
+            QVERIFY(!window->ADOTable_mjjx.isEditing());
+            QCOMPARE(window->ADOTable_mjjx.asText(store::schema::entries::kTitle), DamagedNotebook::title(1));
+            QCOMPARE(window->DBMemo_nr->toPlainText(), typed);
+            return;
+        }
+        // Said so, once; nothing stored until the user says so.
+        const QStringList texts = answerer.texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.last().contains(QStringLiteral("已经没有了")) && texts.last().contains(QStringLiteral("“工作”")),
+                 qPrintable(texts.last()));
+        QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Insert);
+        QCOMPARE(window->DBMemo_nr->toPlainText(), typed);
+        QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 内容 = ?"), {typed}).toInteger(), 0);
+        QCOMPARE(window->ADOTable_mjjx.asText(store::schema::entries::kTitle), DamagedNotebook::title(1));
+        window->Button_bcClick();
+        QCOMPARE(notebook.rows(QStringLiteral("SELECT 分组, 标题 FROM 墨笺锦匣 WHERE 内容 = ?"), {typed}),
+                 (QList<QStringList>{{QStringLiteral("1"), DamagedNotebook::title(1)}}));
+    }
+
+    // A new entry not yet stored goes over to the new file as a new entry of
+    // the group it was made in, whatever group the new file shows. Where the
+    // new file lacks that group, the user is told and the entry waits,
+    // unstored, in the group shown.
+    void aNewEntryNotYetStoredGoesIntoTheNewFile_data()
+    {
+        QTest::addColumn<NewEntryWay>("way");
+        QTest::addColumn<bool>("groupThere");
+        QTest::newRow("a title typed into a new row") << NewEntryWay::TitleInTheGrid << true;
+        QTest::newRow("a text typed into an empty group") << NewEntryWay::TextInTheEditor << true;
+        QTest::newRow("a title typed, its group gone") << NewEntryWay::TitleInTheGrid << false;
+        QTest::newRow("a text typed, its group gone") << NewEntryWay::TextInTheEditor << false;
+    }
+    void aNewEntryNotYetStoredGoesIntoTheNewFile()
+    {
+        QFETCH(NewEntryWay, way);
+        QFETCH(bool, groupThere);
+        TestNotebook notebook;
+        fillSmallNotebook(notebook);
+        const bool inGrid = way == NewEntryWay::TitleInTheGrid;
+        // 工作 has entries; 学习 has none.
+        const int madeIn = inGrid ? 1 : 3;
+        notebook.setSetting(store::schema::settings::kGroup, madeIn);
+        auto window = testsupport::openNotebookWindow(notebook);
+        if (inGrid) {
+            window->DBGrid_bg->setFocus();
+            QTest::keyClick(window->DBGrid_bg, Qt::Key_Insert);
+            testsupport::typeText(window->DBGrid_bg, QStringLiteral("新条目"));
+        } else {
+            typeIntoEditor(*window, QStringLiteral("新的内容"));
+        }
+        QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Insert);
+        const QStringList made = inGrid ? QStringList{QStringLiteral("新条目"), QString()}
+                                        : QStringList{QString(), QStringLiteral("新的内容")};
+
+        // The new file shows 生活.
+        QVERIFY(replaceDataFile(notebook));
+        notebook.setSetting(store::schema::settings::kGroup, 2);
+        if (!groupThere)
+            notebook.setGroups({{0, QStringLiteral("全部")}, {2, QStringLiteral("生活")}});
+        const QString newEntries = QStringLiteral("SELECT 分组, 标题, 内容 FROM 墨笺锦匣 WHERE rowid > ?");
+        const qint64 last = notebook.scalar(QStringLiteral("SELECT max(rowid) FROM 墨笺锦匣")).toInteger();
+
+        testsupport::ModalAnswerer answerer;
+        expectTheOfferToOpenTheNewFile(answerer);
+        window->checkDataFile();
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(testsupport::takeReportedErrors(), QStringList{});
+        const int storedIn = groupThere ? madeIn : 2;
+        QCOMPARE(window->DBLookupComboBox_fz->text(), groupThere ? (inGrid ? QStringLiteral("工作") : QStringLiteral("学习"))
+                                                                 : QStringLiteral("生活"));
+        if (!groupThere) {
+            QCOMPARE(answerer.texts().size(), 2);
+            const QString told = answerer.texts().last();
+            QVERIFY2(told.contains(inGrid ? QStringLiteral("“工作”") : QStringLiteral("“学习”"))
+                         && told.contains(QStringLiteral("没有保存")),
+                     qPrintable(told));
+            QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Insert);
+            QCOMPARE(notebook.rows(newEntries, {last}), QList<QStringList>{});
+            window->Button_bcClick();
+        }
+        QVERIFY(!window->ADOTable_mjjx.isEditing());
+        QCOMPARE(notebook.rows(newEntries, {last}), (QList<QStringList>{QStringList{QString::number(storedIn)} + made}));
+        QCOMPARE(window->ADOTable_mjjx.asText(store::schema::entries::kTitle), made.first());
+        QCOMPARE(window->DBMemo_nr->toPlainText(), made.last());
     }
 
     // A deleted data file: the window says so once, stores nothing and closes.

@@ -10,6 +10,9 @@
 
 namespace {
 
+// (id, name) pairs, in stored order.
+using Groups = QList<QPair<int, QString>>;
+
 const QString kEveryGroup = QStringLiteral("SELECT fz, 分组 FROM 分组 ORDER BY rowid");
 
 // "fz:name" for every group the view shows, in its order.
@@ -31,9 +34,9 @@ QStringList storedGroups(TestNotebook& notebook)
     return out;
 }
 
-QList<QPair<int, QString>> groupsWithIds(int first, int last)
+Groups groupsWithIds(int first, int last)
 {
-    QList<QPair<int, QString>> groups;
+    Groups groups;
     for (int id = first; id <= last; ++id)
         groups.append({id, QStringLiteral("组%1").arg(id)});
     return groups;
@@ -69,6 +72,40 @@ private slots:
         QFETCH(int, expected);
         const std::optional<int> id = store::nextFreeGroupId(std::vector<qint64>(ids.begin(), ids.end()));
         QCOMPARE(id.value_or(-1), expected);
+    }
+
+    // An entry typed while another file took the notebook's place goes to
+    // the group the user knew: same id and name, else the same name; and
+    // where that is gone, the first group that takes entries.
+    void theSameGroupInAnotherFile_data()
+    {
+        QTest::addColumn<Groups>("groups");
+        QTest::addColumn<int>("same");   // the id found for 3 "工作"; -1: none
+        QTest::addColumn<int>("first");  // the first group for entries; -1: none
+        const QString all = QStringLiteral("全部");
+        const QString work = QStringLiteral("工作");
+        const QString life = QStringLiteral("生活");
+        QTest::newRow("the same id and name")
+            << Groups{{0, all}, {5, work}, {3, work}} << 3 << 5;
+        QTest::newRow("the same name under another id") << Groups{{0, all}, {7, work}} << 7 << 7;
+        QTest::newRow("the id named otherwise") << Groups{{3, life}, {0, all}} << -1 << 3;
+        QTest::newRow("only the group that lists all") << Groups{{0, all}} << -1 << -1;
+    }
+    void theSameGroupInAnotherFile()
+    {
+        QFETCH(Groups, groups);
+        QFETCH(int, same);
+        QFETCH(int, first);
+        ConnectedNotebook notebook;
+        notebook.setGroups(groups);
+        store::TableView view(notebook.connection, kGroupsTable);
+        view.open();
+        QCOMPARE(store::sameGroup(view, 3, QStringLiteral("工作")).value_or(-1), same);
+        QCOMPARE(store::firstGroupForEntries(view).value_or(-1), first);
+        QCOMPARE(store::groupNamed(view, QStringLiteral("全部")).value_or(-1), 0);
+        QCOMPARE(store::groupName(view, 3), same == 3 ? std::optional<QString>(QStringLiteral("工作"))
+                                            : first == 3 ? std::optional<QString>(QStringLiteral("生活"))
+                                                         : std::nullopt);
     }
 
     // The id comes from the file, not from the view: another program added a
