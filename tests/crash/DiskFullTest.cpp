@@ -1,3 +1,5 @@
+#include "controls/DBComboBox.h"
+#include "controls/DBEdit.h"
 #include "controls/DBMemo.h"
 #include "store/Connection.h"
 #include "store/DataError.h"
@@ -7,6 +9,7 @@
 #include "store/Query.h"
 #include "store/Schema.h"
 #include "store/TableView.h"
+#include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
@@ -209,6 +212,73 @@ private slots:
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 筛选 = 1 AND 分组 = 1")).toInteger(),
                  3000);
         QCOMPARE(notebook.scalar(QStringLiteral("SELECT count(*) FROM 墨笺锦匣 WHERE 筛选 = 1")).toInteger(), 3000);
+    }
+
+    // In the window: a search inside a group on a full disk lists what the
+    // same search lists once there is room, never the previous result, and
+    // says nothing went wrong. The combined search's marks stay in memory
+    // until the file can take them.
+    void aSearchInAGroupOnAFullDiskListsTheSameEntries_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("综合") << QStringLiteral("综合") << QStringLiteral("(标题 LIKE '%词语%' OR 内容 LIKE '%词语%')");
+        QTest::newRow("内容") << QStringLiteral("内容") << QStringLiteral("内容 LIKE '%词语%'");
+    }
+    void aSearchInAGroupOnAFullDiskListsTheSameEntries()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, where);
+        TestNotebook notebook;
+        notebook.setGroups({{0, QStringLiteral("全部")}, {1, QStringLiteral("工作")}, {2, QStringLiteral("生活")}});
+        for (int i = 0; i < 3; ++i)
+            notebook.addEntry(2, QStringLiteral("旧的%1").arg(i), QStringLiteral("含有词语"));
+        notebook.exec(QStringLiteral("UPDATE 墨笺锦匣 SET 筛选 = 1"));
+        // Enough matches that their marks need new pages; the word in the
+        // texts of half of them, in the titles of a few more.
+        notebook.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                     "INSERT INTO 墨笺锦匣 (分组, 筛选, 标题, 内容) SELECT 1, 0, "
+                                     "CASE WHEN i % 100 = 1 THEN '词语' || i ELSE '条目' || i END, "
+                                     "CASE WHEN i % 2 = 0 THEN '含有词语' ELSE '别的' END FROM n"));
+        notebook.setSetting(store::schema::settings::kGroup, 1);
+        QStringList expected;
+        for (const QStringList& row :
+             notebook.rows(QStringLiteral("SELECT 标题 FROM 墨笺锦匣 WHERE 分组 = 1 AND %1").arg(where)))
+            expected << row.first();
+        expected.sort();
+        QVERIFY(expected.size() >= 1500);
+        const QString marked = QStringLiteral("SELECT group_concat(标题) FROM 墨笺锦匣 WHERE 筛选 = 1");
+        const QString marksBefore = notebook.scalar(marked).toText();
+
+        auto window = testsupport::openNotebookWindow(notebook);
+        const auto search = [&window](const QString& inField, const QString& text) {
+            testsupport::chooseFromList(window->DBComboBox_sszd, inField);
+            window->DBEdit_ssnr->setFocus();
+            window->DBEdit_ssnr->selectAll();
+            testsupport::typeText(window->DBEdit_ssnr, text);
+            QTest::keyClick(window->DBEdit_ssnr, Qt::Key_Return);
+            QStringList titles = testsupport::gridTitles(*window);
+            titles.sort();
+            return titles;
+        };
+        // A previous result the full disk must not leave standing.
+        const QStringList previous = search(QStringLiteral("标题"), QStringLiteral("条目2"));
+        QVERIFY(!previous.isEmpty() && previous != expected);
+
+        capFile(window->ADOConnection_mjjx, notebook.scalar(QStringLiteral("PRAGMA page_count")).toInteger());
+        QCOMPARE(search(field, QStringLiteral("词语")), expected);
+        QCOMPARE(testsupport::takeReportedErrors(), QStringList());
+        QCOMPARE(notebook.scalar(marked).toText(), marksBefore);
+        QCOMPARE(notebook.scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
+
+        uncapFile(window->ADOConnection_mjjx);
+        QCOMPARE(search(field, QStringLiteral("词语")), expected);
+        QCOMPARE(testsupport::takeReportedErrors(), QStringList());
+        if (field == QStringLiteral("综合")) {
+            QStringList marks = notebook.scalar(marked).toText().split(QLatin1Char(','));
+            marks.sort();
+            QCOMPARE(marks, expected);
+        }
     }
 
     // Adding a group on a full disk stores nothing; the groups view shows the
