@@ -52,8 +52,10 @@ std::optional<qint64> groupNamed(const TableView& groups, const QString& name)
     return group ? std::optional<qint64>(group->first) : std::nullopt;
 }
 
-std::optional<qint64> sameGroup(const TableView& groups, qint64 id, const QString& name)
+std::optional<qint64> sameGroupForEntries(const TableView& groups, qint64 id, const QString& name)
 {
+    if (listsEveryEntry(name))
+        return std::nullopt;
     const auto same = findGroup(groups, [&](qint64 groupId, const QString& groupName) {
         return groupId == id && groupName == name;
     });

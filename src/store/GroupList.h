@@ -27,11 +27,12 @@ QString everyGroupButAllEntriesFilter();
 std::optional<QString> groupName(const TableView& groups, qint64 id);
 // The id of the first group named `name`; none when there is none.
 std::optional<qint64> groupNamed(const TableView& groups, const QString& name);
-// The group that stands for one another data file knew as `id` named `name`
-// (an entry typed while a sync tool put that file's successor in its place):
-// the group with that id and name, else the first one of that name. None
-// when there is neither.
-std::optional<qint64> sameGroup(const TableView& groups, qint64 id, const QString& name);
+// The group an entry goes to that was in a group another data file knew as
+// `id` named `name` (an entry typed while a sync tool put this file in that
+// one's place): the group with that id and name, else the first one of that
+// name. None when there is neither, and never the group that lists every
+// entry, which takes none.
+std::optional<qint64> sameGroupForEntries(const TableView& groups, qint64 id, const QString& name);
 // The first group an entry may be added to (any but the one that lists every
 // entry); none when there is none.
 std::optional<qint64> firstGroupForEntries(const TableView& groups);

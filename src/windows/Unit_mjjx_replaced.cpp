@@ -8,6 +8,7 @@
 
 #include "controls/DBLookupComboBox.h"
 #include "store/DataError.h"
+#include "store/DataFile.h"
 #include "store/GroupList.h"
 #include "store/Schema.h"
 #include "windows/InfoMessage.h"
@@ -30,9 +31,24 @@ struct TForm_mjjx::TypedEntry {
 
 void TForm_mjjx::reopenReplacedFile()
 {
+    // A file that does not open as a notebook (not one, or still being
+    // copied) leaves the window as it is, with what was typed.
+    {
+        store::Connection trial;
+        trial.setConnectionText(store::connectionTextFor(
+            m_dataFile, store::parseConnectionText(ADOConnection_mjjx.connectionText()).password,
+            store::Access::ReadOnly));
+        trial.connect();
+    }
     const std::optional<TypedEntry> typed = takeTypedEntry();
     ADOConnection_mjjx.disconnect();
-    FormCreate();
+    try {
+        FormCreate();
+    } catch (...) {
+        if (typed)
+            keepOnClipboard(*typed, store::messageOf(std::current_exception()));
+        throw;
+    }
     if (typed)
         putBackTypedEntry(*typed);
 }
@@ -53,15 +69,14 @@ std::optional<TForm_mjjx::TypedEntry> TForm_mjjx::takeTypedEntry()
 void TForm_mjjx::putBackTypedEntry(const TypedEntry& typed)
 {
     if (typed.edit.newRow) {
-        const std::optional<qint64> group = store::sameGroup(ADOTable_fz, typed.group, typed.groupName);
-        if (!group) {
+        const std::optional<qint64> group = store::sameGroupForEntries(ADOTable_fz, typed.group, typed.groupName);
+        if (group)
+            showGroupWithId(*group);
+        if (!group || !ADOTable_mjjx.resumeEdit(typed.edit)) {
             const QString name = typed.groupName.isEmpty() ? QString() : QStringLiteral("“%1”").arg(typed.groupName);
             keepAsNewEntry(typed, QStringLiteral("正在新建的记录原来所在的分组%1在新的数据文件里没有").arg(name));
             return;
         }
-        showGroupWithId(*group);
-        if (!ADOTable_mjjx.resumeEdit(typed.edit))
-            keepOnClipboard(typed, QStringLiteral("正在新建的记录无法放回分组里"));
         ADOTable_mjjx.post();
         return;
     }
@@ -92,8 +107,8 @@ void TForm_mjjx::putBackTypedEntry(const TypedEntry& typed)
 // takes entries: the user stores it or drops it.
 void TForm_mjjx::keepAsNewEntry(const TypedEntry& typed, const QString& why)
 {
-    std::optional<qint64> group = store::sameGroup(ADOTable_fz, typed.group, typed.groupName);
-    if (!group)
+    std::optional<qint64> group = store::sameGroupForEntries(ADOTable_fz, typed.group, typed.groupName);
+    if (!group && !DBLookupComboBox_fz->text().isEmpty())
         group = m_entryList.groupForNewEntries();
     if (!group)
         group = store::firstGroupForEntries(ADOTable_fz);

@@ -342,6 +342,45 @@ private slots:
         QCOMPARE(window->DBMemo_nr->toPlainText(), made.last());
     }
 
+    // A file that does not open as a notebook (another file, or one still
+    // being copied) in place of the data file: the window says why and stays
+    // as it was, with the text typed; nothing is written to either file.
+    void aNewFileThatIsNoNotebookLeavesTheWindowAsItWas()
+    {
+        DamagedNotebook notebook(Damage::None, 5);
+        auto window = testsupport::openNotebookWindow(notebook);
+        typeIntoEditor(*window, QStringLiteral("新打的字"));
+        const QString typed = window->DBMemo_nr->toPlainText();
+        notebook.closeReader();
+        const QByteArray before = fileBytes(notebook.dataFile());
+        QVERIFY(QFile::rename(notebook.dataFile(), notebook.dataFile() + QStringLiteral(".old")));
+        QFile other(notebook.dataFile());
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        const QByteArray junk = QByteArray("不是笔记本").repeated(1000);
+        QVERIFY(other.write(junk) == junk.size());
+        other.close();
+
+        testsupport::ModalAnswerer answerer;
+        expectTheOfferToOpenTheNewFile(answerer);
+        try {
+            window->checkDataFile();
+            QFAIL("a file that is no notebook was opened");
+        } catch (const store::DataError& error) {
+            QVERIFY2(error.message().contains(notebook.dataFile()), qPrintable(error.message()));
+        }
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Edit);
+        QCOMPARE(window->DBMemo_nr->toPlainText(), typed);
+        QCOMPARE(window->ADOTable_mjjx.asText(store::schema::entries::kTitle), DamagedNotebook::title(1));
+
+        answerer.expect<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        QVERIFY(window->close());
+        QVERIFY(answerer.waitUntilAnswered());
+        window.reset();
+        QCOMPARE(fileBytes(notebook.dataFile()), junk);
+        QCOMPARE(fileBytes(notebook.dataFile() + QStringLiteral(".old")), before);
+    }
+
     // A deleted data file: the window says so once, stores nothing and closes.
     void aDeletedFileIsSaidAndTheWindowCloses()
     {

@@ -100,9 +100,10 @@ private slots:
         notebook.setGroups(groups);
         store::TableView view(notebook.connection, kGroupsTable);
         view.open();
-        QCOMPARE(store::sameGroup(view, 3, QStringLiteral("工作")).value_or(-1), same);
+        QCOMPARE(store::sameGroupForEntries(view, 3, QStringLiteral("工作")).value_or(-1), same);
         QCOMPARE(store::firstGroupForEntries(view).value_or(-1), first);
         QCOMPARE(store::groupNamed(view, QStringLiteral("全部")).value_or(-1), 0);
+        QCOMPARE(store::sameGroupForEntries(view, 0, QStringLiteral("全部")), std::nullopt);
         QCOMPARE(store::groupName(view, 3), same == 3 ? std::optional<QString>(QStringLiteral("工作"))
                                             : first == 3 ? std::optional<QString>(QStringLiteral("生活"))
                                                          : std::nullopt);
