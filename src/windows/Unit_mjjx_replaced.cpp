@@ -83,7 +83,10 @@ void TForm_mjjx::putBackTypedEntry(const TypedEntry& typed)
 
     const std::optional<store::Value> group = ADOTable_mjjx.heldValue(typed.edit.id, entryColumn::kGroup);
     if (!group) {
-        keepAsNewEntry(typed, QStringLiteral("正在编辑的记录“%1”在新的数据文件里已经没有了").arg(typed.title));
+        // In a damaged file it may only be unreadable.
+        keepAsNewEntry(typed, QStringLiteral("正在编辑的记录“%1”在新的数据文件里已经没有了%2")
+                                  .arg(typed.title, ADOConnection_mjjx.isDamaged() ? QStringLiteral("，或者读不出来")
+                                                                                   : QString()));
         return;
     }
     // The new file may show another group: the entry's own shows it, and the

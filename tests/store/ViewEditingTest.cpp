@@ -174,6 +174,43 @@ private slots:
         QCOMPARE(entries.rowNumber(), 1);
     }
 
+    // A new row being typed, taken from one view and put back on another (the
+    // view of a file that took the first one's place): the values the new-row
+    // rule sets there win over those carried, the rest are as typed; a rule
+    // that refuses the row leaves nothing started.
+    void aNewRowIsCarriedToAnotherView()
+    {
+        ConnectedNotebook& notebook = *m_notebook;
+        notebook.replaceEntries({"一"});
+        store::TableView before(notebook.connection, kEntriesTable);
+        before.open();
+        before.setNewRowRule([] { return store::TableView::NewRowValues{{entry::kGroup, 3}}; });
+        QVERIFY(before.insert());
+        QVERIFY(!before.pendingEdit());  // nothing typed yet
+        before.setValue(entry::kTitle, QStringLiteral("新"));
+        before.setValue(entry::kText, QStringLiteral("打的字"));
+        const std::optional<store::TableView::PendingEdit> typed = before.pendingEdit();
+        QVERIFY(typed && typed->newRow);
+        before.close();
+
+        store::TableView after(notebook.connection, kEntriesTable);
+        after.open();
+        bool refuse = true;
+        after.setNewRowRule([&refuse]() -> std::optional<store::TableView::NewRowValues> {
+            if (refuse)
+                return std::nullopt;
+            return store::TableView::NewRowValues{{entry::kGroup, 7}};
+        });
+        QVERIFY(!after.resumeEdit(*typed));
+        QCOMPARE(after.state(), ViewState::Browse);
+        refuse = false;
+        QVERIFY(after.resumeEdit(*typed));
+        QCOMPARE(after.state(), ViewState::Insert);
+        after.post();
+        QCOMPARE(notebook.rows(QStringLiteral("SELECT 分组, 标题, 内容 FROM 墨笺锦匣 ORDER BY rowid")),
+                 (QList<QStringList>{{"1", "一", ""}, {"7", "新", "打的字"}}));
+    }
+
     void afterPostRunsOncePerSuccessfulPost()
     {
         ConnectedNotebook& notebook = *m_notebook;
