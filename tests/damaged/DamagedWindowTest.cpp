@@ -14,9 +14,11 @@
 #include "windows/EntryConflict.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -273,6 +275,31 @@ private slots:
         window->Button_bcClick();
         QCOMPARE(notebook.rows(QStringLiteral("SELECT 分组, 标题 FROM 墨笺锦匣 WHERE 内容 = ?"), {typed}),
                  (QList<QStringList>{{QStringLiteral("1"), DamagedNotebook::title(1)}}));
+    }
+
+    // Only a new file without a group to hold an entry leaves the text of a
+    // gone one nowhere but on the clipboard, and says so.
+    void aGoneEntryWithNoGroupToHoldItGoesToTheClipboard()
+    {
+        DamagedNotebook notebook(Damage::None, 5);
+        auto window = testsupport::openNotebookWindow(notebook);
+        typeIntoEditor(*window, QStringLiteral("新打的字"));
+        const QString typed = window->DBMemo_nr->toPlainText();
+        QVERIFY(replaceDataFile(notebook));
+        notebook.setGroups({{0, QStringLiteral("全部")}});
+        notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣 WHERE rowid = 1"));
+
+        testsupport::ModalAnswerer answerer;
+        expectTheOfferToOpenTheNewFile(answerer);
+        try {
+            window->checkDataFile();
+            QFAIL("the text of a gone entry was dropped without a word");
+        } catch (const store::DataError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("已复制到剪贴板")), qPrintable(error.message()));
+        }
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(QGuiApplication::clipboard()->text(), DamagedNotebook::title(1) + QLatin1Char('\n') + typed);
+        QVERIFY(!window->ADOTable_mjjx.isEditing());
     }
 
     // A new entry not yet stored goes over to the new file as a new entry of
