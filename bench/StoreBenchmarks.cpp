@@ -8,6 +8,7 @@
 #include "Timing.h"
 
 #include "store/EntrySearch.h"
+#include "store/NotebookCheck.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace bench {
@@ -60,16 +62,20 @@ void openView(benchmark::State& state, Session* session)
 }
 
 // What the engine itself costs: the view's own SELECT, stepped through, each
-// cell read and its bytes touched, nothing kept.
-void rawSelect(benchmark::State& state, Session* session)
+// cell read and its bytes touched, nothing kept. `fromRow` is the SELECT as
+// the open runs it, from a rowid on, so that a read can go on past a damaged
+// page; on a whole file it runs once, from the first row.
+void rawSelect(benchmark::State& state, Session* session, bool fromRow)
 {
     int rows = 0;
     for (auto _ : state) {
         store::sqlite::Statement select(
             session->connection.handle(),
-            QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5 ORDER BY rowid")
+            QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5 %6 ORDER BY rowid")
                 .arg(quoted(entries::kGroup), quoted(entries::kMark), quoted(entries::kTitle), quoted(entries::kText),
-                     quoted(store::schema::kEntriesTable)));
+                     quoted(store::schema::kEntriesTable), fromRow ? QStringLiteral("WHERE rowid >= ?1") : QString()));
+        if (fromRow)
+            select.bind(1, store::Value(std::numeric_limits<qint64>::min()));
         std::uint64_t sink = 0;
         rows = 0;
         while (select.step()) {
@@ -85,6 +91,19 @@ void rawSelect(benchmark::State& state, Session* session)
         benchmark::DoNotOptimize(sink);
     }
     state.counters["rows"] = rows;
+}
+
+// What the open checks besides reading the rows: that the file holds the
+// notebook's tables, its length against the pages it counts, and its
+// identity (one stat), for noticing later that another file took its place.
+void openChecks(benchmark::State& state, Session* session)
+{
+    sqlite3* db = session->connection.handle();
+    for (auto _ : state) {
+        store::requireNotebookTables(db, session->notebook);
+        benchmark::DoNotOptimize(store::missingEnd(db, session->notebook));
+        benchmark::DoNotOptimize(session->connection.fileFate());
+    }
 }
 
 // A filter over every entry; the view goes back to no filter outside the timing.
@@ -142,8 +161,13 @@ void viewMemory(benchmark::State& state, Session* session)
 
 void registerStoreBenchmarks(Session& session)
 {
-    timed(benchmark::RegisterBenchmark(kFullTableRead, rawSelect, &session));
+    timed(benchmark::RegisterBenchmark(kFullTableRead, rawSelect, &session, false));
+    timed(benchmark::RegisterBenchmark("open_select_from_row", rawSelect, &session, true));
     timed(benchmark::RegisterBenchmark("open_view", openView, &session));
+    // Far below a millisecond: many calls, the time of one.
+    timed(benchmark::RegisterBenchmark("open_checks", openChecks, &session))
+        ->Iterations(1000)
+        ->Unit(benchmark::kMicrosecond);
     for (const Search& s : kSearches) {
         timed(benchmark::RegisterBenchmark(("find_" + std::string(s.name)).c_str(), findScan, &session,
                                            std::string(s.held)));
@@ -164,8 +188,15 @@ void printSummary(std::ostream& out, const SummaryReporter& results, const Sessi
         << double(QFileInfo(session.notebook).size()) / 1e6 << " MB; times are the best of " << kRepetitions
         << " runs.\n";
     SummaryTable table(out);
-    table.ratio("open entries view (TableView::open)", results.find("open_view"), "raw SELECT",
-                results.find(kFullTableRead), 1.3);
+    const auto* rawRead = results.find(kFullTableRead);
+    const auto* open = results.find("open_view");
+    table.ratio("open entries view (TableView::open)", open, "raw SELECT", rawRead, 1.3);
+    table.ratio("raw SELECT from a rowid (the open's)", results.find("open_select_from_row"), "raw SELECT", rawRead,
+                1.1);
+    if (const auto* checks = results.find("open_checks"); checks && open)
+        table.line("open-time checks of the file", "%9.3f ms   %s %9.1f ms   share %.4f %%", checks->milliseconds,
+                   padded("open entries view", kFloorWidth).c_str(), open->milliseconds,
+                   100.0 * checks->milliseconds / open->milliseconds);
     for (const Search& s : kSearches) {
         const auto* like = results.find("like_" + std::string(s.name));
         const auto* find = results.find("find_" + std::string(s.name));
