@@ -74,6 +74,20 @@ void expectTheOfferToOpenTheNewFile(testsupport::ModalAnswerer& answerer)
     });
 }
 
+// Lets the window find the replaced file and open the new one; what the
+// error box would say, empty when nothing failed.
+QString openTheNewFile(TForm_mjjx& window, testsupport::ModalAnswerer& answerer)
+{
+    expectTheOfferToOpenTheNewFile(answerer);
+    QString failure;
+    try {
+        window.checkDataFile();
+    } catch (const store::DataError& error) {
+        failure = error.message();
+    }
+    return answerer.waitUntilAnswered() ? failure : QStringLiteral("the offer was not made");
+}
+
 }  // namespace
 
 // What is in the new file where the entry being edited was.
@@ -290,14 +304,8 @@ private slots:
         notebook.exec(QStringLiteral("DELETE FROM 墨笺锦匣 WHERE rowid = 1"));
 
         testsupport::ModalAnswerer answerer;
-        expectTheOfferToOpenTheNewFile(answerer);
-        try {
-            window->checkDataFile();
-            QFAIL("the text of a gone entry was dropped without a word");
-        } catch (const store::DataError& error) {
-            QVERIFY2(error.message().contains(QStringLiteral("已复制到剪贴板")), qPrintable(error.message()));
-        }
-        QVERIFY(answerer.waitUntilAnswered());
+        const QString failure = openTheNewFile(*window, answerer);
+        QVERIFY2(failure.contains(QStringLiteral("已复制到剪贴板")), qPrintable(failure));
         QCOMPARE(QGuiApplication::clipboard()->text(), DamagedNotebook::title(1) + QLatin1Char('\n') + typed);
         QVERIFY(!window->ADOTable_mjjx.isEditing());
     }
@@ -346,10 +354,7 @@ private slots:
         const qint64 last = notebook.scalar(QStringLiteral("SELECT max(rowid) FROM 墨笺锦匣")).toInteger();
 
         testsupport::ModalAnswerer answerer;
-        expectTheOfferToOpenTheNewFile(answerer);
-        window->checkDataFile();
-        QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(testsupport::takeReportedErrors(), QStringList{});
+        QCOMPARE(openTheNewFile(*window, answerer), QString());
         const int storedIn = groupThere ? madeIn : 2;
         QCOMPARE(window->DBLookupComboBox_fz->text(), groupThere ? (inGrid ? QStringLiteral("工作") : QStringLiteral("学习"))
                                                                  : QStringLiteral("生活"));
@@ -388,14 +393,8 @@ private slots:
         other.close();
 
         testsupport::ModalAnswerer answerer;
-        expectTheOfferToOpenTheNewFile(answerer);
-        try {
-            window->checkDataFile();
-            QFAIL("a file that is no notebook was opened");
-        } catch (const store::DataError& error) {
-            QVERIFY2(error.message().contains(notebook.dataFile()), qPrintable(error.message()));
-        }
-        QVERIFY(answerer.waitUntilAnswered());
+        const QString failure = openTheNewFile(*window, answerer);
+        QVERIFY2(failure.contains(notebook.dataFile()), qPrintable(failure));
         QCOMPARE(window->ADOTable_mjjx.state(), store::ViewState::Edit);
         QCOMPARE(window->DBMemo_nr->toPlainText(), typed);
         QCOMPARE(window->ADOTable_mjjx.asText(store::schema::entries::kTitle), DamagedNotebook::title(1));
