@@ -5,6 +5,7 @@
 #include "windows/Application.h"
 #include "windows/ChineseFontCheck.h"
 #include "windows/CommandLineExport.h"
+#include "store/StartTrace.h"
 #include "windows/StartUp.h"
 #include "windows/OpeningProgress.h"
 #include "windows/Unit_dl.h"
@@ -43,6 +44,7 @@ std::optional<int> exportAsked(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    store::starttrace::mark("main");
     if (const std::optional<int> exported = exportAsked(argc, argv))
         return *exported;
     if (!displayAvailable()) {
@@ -55,8 +57,10 @@ int main(int argc, char** argv)
     }
 
     Application app(argc, argv);
+    store::starttrace::mark("application");
     // Without a Chinese font every text below would be boxes.
     fontcheck::warnWithoutChineseFont();
+    store::starttrace::mark("font-check");
 
     std::unique_ptr<TForm_mjjx> Form_mjjx;
     const bool started = startup::run([&] {
@@ -64,6 +68,7 @@ int main(int argc, char** argv)
         // login or the notebook window is on screen, or before an error box.
         OpeningProgress opening;
         Form_mjjx = std::make_unique<TForm_mjjx>(store::notebookFor(QCoreApplication::applicationFilePath()));
+        store::starttrace::mark("window-built");
         Form_mjjx->FormCreate([&opening](qint64 read, qint64 expected) { opening.report(read, expected); });
         // A copy to go back to after a mistake, made while the user logs in
         // and works; once a day.
@@ -72,6 +77,7 @@ int main(int argc, char** argv)
         // set, otherwise when the right one is typed; giving up ends the
         // program without saving anything. It frees itself.
         new TForm_dl(Form_mjjx->ADOTable_yhb, Form_mjjx.get());
+        store::starttrace::mark("shown");
     });
     // Without its data file (or its user) the notebook has nothing to show;
     // the error box and standard error have said why. Of a notebook that

@@ -23,6 +23,7 @@
 #include "windows/ErrorBox.h"
 #include "windows/FlatStyle.h"
 #include "windows/InfoMessage.h"
+#include "store/StartTrace.h"
 #include "windows/StayOnTop.h"
 #include "windows/WindowGeometry.h"
 
@@ -155,6 +156,7 @@ void TForm_mjjx::connectHandlers()
 void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
 {
     connectToDataFile();
+    store::starttrace::mark("connected");
 
     // Only the start reports: a later read of the entries (after another
     // program wrote) happens with the window on screen.
@@ -171,6 +173,7 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     ADOTable_mjjx.open();
     ADOTable_fz.open();
     ADOTable_zhdfz.open();
+    store::starttrace::mark("read");
 
     m_geometry->restore(m_settings.windowFrame());
     restoreCheckBox(CheckBox_hh, m_settings.wordWrap(), &TForm_mjjx::showWordWrap, &TForm_mjjx::CheckBox_hhClick);
@@ -185,6 +188,7 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     ADOTable_mjjx.moveBy(m_settings.rowOffset());
     // Reading the views tells whether the file is damaged.
     noteDamage();
+    store::starttrace::mark("restored");
 }
 
 // What the entry list reads of this window: the group the selector shows and
