@@ -1,11 +1,13 @@
 // 墨笺锦匣: a notebook of short entries in named groups, kept in one encrypted
 // data file: the one beside the program, or else the user's own.
 
+#include "store/Connection.h"
 #include "store/NotebookPlace.h"
+#include "store/StartTrace.h"
+#include "store/WriteAccess.h"
 #include "windows/Application.h"
 #include "windows/ChineseFontCheck.h"
 #include "windows/CommandLineExport.h"
-#include "store/StartTrace.h"
 #include "windows/StartUp.h"
 #include "windows/OpeningProgress.h"
 #include "windows/Unit_dl.h"
@@ -67,9 +69,14 @@ int main(int argc, char** argv)
         // Shown only when a large notebook takes a while; it goes when the
         // login or the notebook window is on screen, or before an error box.
         OpeningProgress opening;
-        Form_mjjx = std::make_unique<TForm_mjjx>(store::notebookFor(QCoreApplication::applicationFilePath()));
+        const QString notebook = store::notebookFor(QCoreApplication::applicationFilePath());
+        // Opening the data file derives its key from the password: that runs
+        // on a thread of its own while the window is built.
+        store::ConnectAhead connecting(TForm_mjjx::connectionTextFor(notebook, store::writeAccess(notebook)));
+        Form_mjjx = std::make_unique<TForm_mjjx>(notebook);
         store::starttrace::mark("window-built");
-        Form_mjjx->FormCreate([&opening](qint64 read, qint64 expected) { opening.report(read, expected); });
+        Form_mjjx->FormCreate([&opening](qint64 read, qint64 expected) { opening.report(read, expected); },
+                              &connecting);
         // A copy to go back to after a mistake, made while the user logs in
         // and works; once a day.
         Form_mjjx->startDailyBackup();

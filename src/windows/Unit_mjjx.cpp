@@ -153,9 +153,9 @@ void TForm_mjjx::connectHandlers()
     boundary::connect(CheckBox_qm, &QCheckBox::toggled, this, &TForm_mjjx::CheckBox_qmClick);
 }
 
-void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
+void TForm_mjjx::FormCreate(const store::ReadProgress& progress, store::ConnectAhead* ahead)
 {
-    connectToDataFile();
+    connectToDataFile(ahead);
     store::starttrace::mark("connected");
 
     // Only the start reports: a later read of the entries (after another
@@ -203,16 +203,21 @@ store::EntryList::Window TForm_mjjx::listWindow()
     };
 }
 
+QString TForm_mjjx::connectionTextFor(const QString& dataFile, const store::WriteAccess& access)
+{
+    return store::connectionTextFor(dataFile, store::dataPassword(),
+                                    access.writable() ? store::Access::ReadWrite : store::Access::ReadOnly);
+}
+
 // A file or a folder that cannot be written is opened for reading only, so
 // that the notebook can still be read; the title says so, and the user is
 // told once, when the window is first shown.
-void TForm_mjjx::connectToDataFile()
+void TForm_mjjx::connectToDataFile(store::ConnectAhead* ahead)
 {
     const store::WriteAccess access =
         writeAccessProbe ? writeAccessProbe(m_dataFile) : store::writeAccess(m_dataFile);
-    ADOConnection_mjjx.setConnectionText(store::connectionTextFor(
-        m_dataFile, store::dataPassword(), access.writable() ? store::Access::ReadWrite : store::Access::ReadOnly));
-    ADOConnection_mjjx.connect();
+    ADOConnection_mjjx.setConnectionText(connectionTextFor(m_dataFile, access));
+    ADOConnection_mjjx.connect(ahead);
 
     using Kind = store::WriteAccess::Kind;
     const QString cannotStore = QStringLiteral("笔记本只能查看，所做的修改都无法保存。");
