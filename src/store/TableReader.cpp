@@ -141,12 +141,18 @@ struct RowidRange {
 // read: the read itself then finds what can be.
 std::optional<RowidRange> rowidRange(Connection& connection, const QString& table)
 {
+    // Each end on its own: a look-up in the table's own tree, where both at
+    // once would read a whole index.
+    const auto end = [&](const char* order) -> std::optional<qint64> {
+        sqlite::Statement row(connection.handle(), QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid %2 LIMIT 1")
+                                                       .arg(quoted(table), QLatin1String(order)));
+        return row.step() ? std::optional<qint64>(row.columnInteger(0)) : std::nullopt;
+    };
     try {
-        sqlite::Statement range(connection.handle(),
-                                QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoted(table)));
-        if (!range.step() || range.column(0).isNull())
+        const std::optional<qint64> first = end("ASC"), last = end("DESC");
+        if (!first || !last)
             return std::nullopt;
-        return RowidRange{range.columnInteger(0), range.columnInteger(1)};
+        return RowidRange{*first, *last};
     } catch (const DamagedFile&) {
         return std::nullopt;
     }
