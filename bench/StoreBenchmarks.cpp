@@ -1,6 +1,7 @@
 #include "StoreBenchmarks.h"
 
 #include "BenchNotebook.h"
+#include "EveryCell.h"
 #include "ProcessMemory.h"
 #include "Session.h"
 #include "SummaryReporter.h"
@@ -59,29 +60,13 @@ void openView(benchmark::State& state, Session* session)
     state.counters["rows"] = rows;
 }
 
-// What the engine itself costs: the view's own SELECT, stepped through, each
-// cell read and its bytes touched, nothing kept.
+// What the engine itself costs (readEveryCell).
 void rawSelect(benchmark::State& state, Session* session)
 {
     int rows = 0;
     for (auto _ : state) {
-        store::sqlite::Statement select(
-            session->connection.handle(),
-            QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5 ORDER BY rowid")
-                .arg(quoted(entries::kGroup), quoted(entries::kMark), quoted(entries::kTitle), quoted(entries::kText),
-                     quoted(store::schema::kEntriesTable)));
         std::uint64_t sink = 0;
-        rows = 0;
-        while (select.step()) {
-            sink += std::uint64_t(select.columnInteger(0) + select.columnInteger(1) + select.columnInteger(2));
-            for (int c : {3, 4}) {
-                const std::string_view bytes = select.columnBytes(c);
-                for (std::size_t i = 0; i < bytes.size(); i += 64)
-                    sink ^= std::uint64_t(static_cast<unsigned char>(bytes[i]));
-                sink += bytes.size();
-            }
-            ++rows;
-        }
+        rows = readEveryCell(session->connection.handle(), sink);
         benchmark::DoNotOptimize(sink);
     }
     state.counters["rows"] = rows;

@@ -7,8 +7,9 @@
 // With MJJX_START_TRACE set it tells, as the program does, when the file was
 // open ("connected") and when every cell was read ("read").
 
+#include "../EveryCell.h"
+
 #include "store/DataFile.h"
-#include "store/Schema.h"
 #include "store/Sqlite.h"
 #include "store/StartTrace.h"
 
@@ -46,31 +47,14 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        using store::sqlite::quoted;
-        namespace entries = store::schema::entries;
         sqlite3* db = store::sqlite::openKeyed(QString::fromLocal8Bit(argv[1]), store::dataPassword(), false, true);
         store::starttrace::mark("connected");
-        std::uint64_t sink = 0, rows = 0;
-        {
-            store::sqlite::Statement select(
-                db, QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5 ORDER BY rowid")
-                        .arg(quoted(entries::kGroup), quoted(entries::kMark), quoted(entries::kTitle),
-                             quoted(entries::kText), quoted(store::schema::kEntriesTable)));
-            while (select.step()) {
-                sink += std::uint64_t(select.columnInteger(0) + select.columnInteger(1) + select.columnInteger(2));
-                for (int c : {3, 4}) {
-                    const std::string_view bytes = select.columnBytes(c);
-                    for (std::size_t i = 0; i < bytes.size(); i += 64)
-                        sink ^= std::uint64_t(static_cast<unsigned char>(bytes[i]));
-                    sink += bytes.size();
-                }
-                ++rows;
-            }
-        }
+        std::uint64_t sink = 0;
+        const int rows = bench::readEveryCell(db, sink);
         store::starttrace::mark("read");
         sqlite3_close(db);
         tellPeakMemory();
-        std::printf("%llu rows (%llu)\n", static_cast<unsigned long long>(rows), static_cast<unsigned long long>(sink));
+        std::printf("%d rows (%llu)\n", rows, static_cast<unsigned long long>(sink));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mjjx-raw-read: %s\n", e.what());
         return 1;

@@ -13,8 +13,8 @@ namespace store {
 namespace {
 
 std::optional<RowsRead> readFrom(const ConnectionSettings& file, const QString& table,
-                                 const std::vector<ColumnInfo>& columns, qint64 from, std::size_t room,
-                                 const std::atomic<bool>& stop, std::atomic<qint64>& rowsRead) noexcept
+                                 const std::vector<ColumnInfo>& columns, qint64 from, const std::atomic<bool>& stop,
+                                 std::atomic<qint64>& rowsRead) noexcept
 {
     try {
         // Read only, and never waiting: the caller holds the file meanwhile,
@@ -27,9 +27,6 @@ std::optional<RowsRead> readFrom(const ConnectionSettings& file, const QString& 
         select.bind(1, Value(from));
         const int count = int(columns.size());
         RowsRead read{{}, CellColumns(std::size_t(count))};
-        read.ids.reserve(room);
-        for (CellColumn& column : read.cells)
-            column.reserve(room);
         TextPool texts;
         while (select.step()) {
             if (stop.load(std::memory_order_relaxed))
@@ -50,8 +47,8 @@ std::optional<RowsRead> readFrom(const ConnectionSettings& file, const QString& 
 }  // namespace
 
 SecondReader::SecondReader(const ConnectionSettings& file, const QString& table,
-                           const std::vector<ColumnInfo>& columns, qint64 from, std::size_t room)
-    : m_rows(std::async(std::launch::async, readFrom, file, table, columns, from, room, std::cref(m_stop),
+                           const std::vector<ColumnInfo>& columns, qint64 from)
+    : m_rows(std::async(std::launch::async, readFrom, file, table, columns, from, std::cref(m_stop),
                         std::ref(m_rowsRead)))
 {
 }

@@ -33,10 +33,9 @@ struct RowsRead {
 // gives up and the caller reads the rows itself, as it would have.
 class SecondReader {
 public:
-    // Starts reading the rows of `table` from rowid `from` on, with room set
-    // aside for `room` rows.
+    // Starts reading the rows of `table` from rowid `from` on.
     SecondReader(const ConnectionSettings& file, const QString& table, const std::vector<ColumnInfo>& columns,
-                 qint64 from, std::size_t room);
+                 qint64 from);
     // Stops the read (when still going) and waits for its thread.
     ~SecondReader();
     SecondReader(const SecondReader&) = delete;

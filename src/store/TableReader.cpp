@@ -123,18 +123,6 @@ namespace {
 // The smallest and the largest rowid of a table; none when it is empty.
 struct RowidRange {
     qint64 first = 0, last = 0;
-    // How many rows the range can hold, as a hint for the room to set aside:
-    // a table that another tool wrote may have rowids far apart, so it is
-    // never taken for more than a million rows; more rows than that grow
-    // their room as they are read.
-    std::size_t roomFor(qint64 from) const
-    {
-        constexpr qint64 kMostRoom = qint64(1) << 20;
-        const qint64 start = std::max(from, first);
-        if (last < start || last - start >= kMostRoom)
-            return last < start ? 0 : std::size_t(kMostRoom);
-        return std::size_t(last - start + 1);
-    }
 };
 
 // None also when a page on the way to the first or the last row cannot be
@@ -184,18 +172,15 @@ qint64 readRows(Connection& connection, const QString& table, const std::vector<
     constexpr qint64 kRowsBetweenReports = 4096;
     constexpr auto kReportWhileWaiting = std::chrono::milliseconds(30);
     const int count = int(columns.size());
-    // Room for the rows that the range of rowids can hold is set aside, so
-    // that the columns are not moved as they grow; the largest rowid also
-    // tells the progress how far the read has come (the count read may pass
-    // it).
+    // The columns grow with the rows read, so that what the view holds
+    // follows its number of rows. No room is set aside in advance: the
+    // largest rowid, the one cheap hint there is, may lie near 2^63 in a
+    // table that another tool wrote; growing costs a few moves of each cell,
+    // little beside reading it. The hint only tells the progress how far
+    // the read has come (the count read may pass it), and where a second
+    // reader takes over.
     const std::optional<RowidRange> range = rowidRange(connection, table);
     RowsRead read{{}, CellColumns(static_cast<std::size_t>(count))};
-    if (range) {
-        const std::size_t room = range->roomFor(range->first);
-        read.ids.reserve(room);
-        for (CellColumn& column : read.cells)
-            column.reserve(room);
-    }
     const qint64 expected = range ? std::max<qint64>(range->last, 0) : 0;
     if (progress)
         progress(0, expected);
@@ -226,8 +211,7 @@ qint64 readRows(Connection& connection, const QString& table, const std::vector<
                     // The statement now holds the file: the second reader
                     // sees it as this one does.
                     try {
-                        second.emplace(parseConnectionText(connection.connectionText()), table, columns, *secondFrom,
-                                       range->roomFor(*secondFrom));
+                        second.emplace(parseConnectionText(connection.connectionText()), table, columns, *secondFrom);
                     } catch (const std::system_error&) {
                         secondFrom.reset();  // no thread to be had: read on alone
                     }
