@@ -110,7 +110,7 @@ std::string entryTitle(Random& random)
     return title;
 }
 
-void fill(const QString& path)
+void fill(const QString& path, int count)
 {
     store::Connection connection;
     connection.setConnectionText(store::connectionTextFor(path));
@@ -123,7 +123,7 @@ void fill(const QString& path)
                                     QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?1, 0, ?2, ?3)")
                                         .arg(quoted(store::schema::kEntriesTable), quoted(entries::kGroup),
                                              quoted(entries::kMark), quoted(entries::kTitle), quoted(entries::kText)));
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < count; ++i) {
         const bool latin = random.below(100) == 0, han = random.below(100) == 0;
         const std::string title = entryTitle(random);
         const std::string text = entryText(random, latin, han);
@@ -138,13 +138,13 @@ void fill(const QString& path)
 
 }  // namespace
 
-void ensureNotebook(const QString& path)
+void ensureNotebook(const QString& path, int entries)
 {
     if (QFileInfo::exists(path)) {
         std::printf("notebook: %s (reused)\n", qPrintable(path));
         return;
     }
-    std::printf("notebook: generating %d entries into %s ...\n", kEntries, qPrintable(path));
+    std::printf("notebook: generating %d entries into %s ...\n", entries, qPrintable(path));
     std::fflush(stdout);
     QElapsedTimer timer;
     timer.start();
@@ -152,7 +152,7 @@ void ensureNotebook(const QString& path)
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
     store::createDataFile(partial);
-    fill(partial);
+    fill(partial, entries);
     if (!QFile::rename(partial, path))
         throw std::runtime_error("cannot rename the generated notebook into place");
     std::printf("notebook: done in %.1f s, %.1f MB\n", double(timer.elapsed()) / 1000.0,

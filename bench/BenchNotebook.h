@@ -15,8 +15,9 @@ inline constexpr const char* kLatinWord = "notebook";
 inline constexpr const char* kChineseWord = "锦匣";
 inline constexpr const char* kMixedCaseWord = "NoteBook";  // the Latin word typed in other letter case
 
-// Makes the notebook at `path` unless a complete one is there. Reports on
-// stdout what it does. A partly written file never takes the final name.
-void ensureNotebook(const QString& path);
+// Makes the notebook of `entries` entries at `path` unless a complete one is
+// there. Reports on stdout what it does. A partly written file never takes
+// the final name. A smaller notebook holds the first entries of a larger one.
+void ensureNotebook(const QString& path, int entries = kEntries);
 
 }  // namespace bench

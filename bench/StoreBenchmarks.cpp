@@ -1,6 +1,7 @@
 #include "StoreBenchmarks.h"
 
 #include "BenchNotebook.h"
+#include "EveryCell.h"
 #include "ProcessMemory.h"
 #include "Session.h"
 #include "SummaryReporter.h"
@@ -61,33 +62,14 @@ void openView(benchmark::State& state, Session* session)
     state.counters["rows"] = rows;
 }
 
-// What the engine itself costs: the view's own SELECT, stepped through, each
-// cell read and its bytes touched, nothing kept. `fromRow` is the SELECT as
-// the open runs it, from a rowid on, so that a read can go on past a damaged
-// page; on a whole file it runs once, from the first row.
+// What the engine itself costs (readEveryCell), with the SELECT as the open
+// runs it (`fromRow`) or plain.
 void rawSelect(benchmark::State& state, Session* session, bool fromRow)
 {
     int rows = 0;
     for (auto _ : state) {
-        store::sqlite::Statement select(
-            session->connection.handle(),
-            QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5 %6 ORDER BY rowid")
-                .arg(quoted(entries::kGroup), quoted(entries::kMark), quoted(entries::kTitle), quoted(entries::kText),
-                     quoted(store::schema::kEntriesTable), fromRow ? QStringLiteral("WHERE rowid >= ?1") : QString()));
-        if (fromRow)
-            select.bind(1, store::Value(std::numeric_limits<qint64>::min()));
         std::uint64_t sink = 0;
-        rows = 0;
-        while (select.step()) {
-            sink += std::uint64_t(select.columnInteger(0) + select.columnInteger(1) + select.columnInteger(2));
-            for (int c : {3, 4}) {
-                const std::string_view bytes = select.columnBytes(c);
-                for (std::size_t i = 0; i < bytes.size(); i += 64)
-                    sink ^= std::uint64_t(static_cast<unsigned char>(bytes[i]));
-                sink += bytes.size();
-            }
-            ++rows;
-        }
+        rows = readEveryCell(session->connection.handle(), sink, fromRow);
         benchmark::DoNotOptimize(sink);
     }
     state.counters["rows"] = rows;

@@ -1,11 +1,13 @@
 // The benchmark of 墨笺锦匣's store, searches, compaction and the editor's
 // search highlights:
-//   mjjx-bench [--notebook=<data file>] [Google Benchmark options]
+//   mjjx-bench [--notebook=<data file>] [--start_rounds=<n>] [Google Benchmark options]
 // Generates the notebook on first use (kept in the build folder), runs every
 // measurement once and prints a summary of the figures against their floors.
 // The editor's and the matcher's benchmarks need no notebook: a filter that
 // selects only them (--benchmark_filter=highlight... or matcher...) neither
-// generates nor opens one.
+// generates nor opens one. The whole program's start (--benchmark_filter=start)
+// launches the program and its floors in processes of their own, under Xvfb,
+// for --start_rounds rounds (7 unless given).
 
 #include "BenchNotebook.h"
 #include "CompactionBenchmark.h"
@@ -15,6 +17,7 @@
 #include "ProcessMemory.h"
 #include "SearchBenchmarks.h"
 #include "Session.h"
+#include "StartBenchmark.h"
 #include "StoreBenchmarks.h"
 #include "SummaryReporter.h"
 
@@ -25,7 +28,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -45,10 +50,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     QString notebook = QStringLiteral(MJJX_BENCH_NOTEBOOK);
+    int startRounds = bench::kStartRounds;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--notebook=", 11) == 0)
             notebook = QString::fromLocal8Bit(argv[i] + 11);
+        else if (std::strncmp(argv[i], "--start_rounds=", 15) == 0)
+            startRounds = std::max(1, std::atoi(argv[i] + 15));
         else
             args.push_back(argv[i]);
     }
@@ -62,7 +70,8 @@ int main(int argc, char** argv)
         bench::registerMatcherBenchmarks();
         std::optional<bench::Session> session;
         const std::string filter = benchmark::GetBenchmarkFilter();
-        if (!bench::selectsOnlyHighlightBenchmarks(filter) && !bench::selectsOnlyMatcherBenchmarks(filter)) {
+        if (!bench::selectsOnlyHighlightBenchmarks(filter) && !bench::selectsOnlyMatcherBenchmarks(filter)
+            && !bench::selectsOnlyStartBenchmark(filter)) {
             bench::ensureNotebook(notebook);
             session.emplace(notebook);
             bench::registerStoreBenchmarks(*session);
@@ -70,6 +79,7 @@ int main(int argc, char** argv)
             bench::registerCompactionBenchmark(*session);
             bench::registerPlainFilesBenchmarks(*session);
         }
+        bench::registerStartBenchmark(notebook, startRounds);
         bench::SummaryReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         if (session) {
@@ -80,6 +90,7 @@ int main(int argc, char** argv)
         }
         bench::printHighlightSummary(std::cout, reporter);
         bench::printMatcherSummary(std::cout, reporter);
+        bench::printStartSummary(std::cout);
     } catch (const store::DataError& e) {
         std::fprintf(stderr, "mjjx-bench: %s\n", e.message().toLocal8Bit().constData());
         return 1;

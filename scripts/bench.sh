@@ -7,6 +7,8 @@
 #   scripts/bench.sh --benchmark_filter=like
 #   scripts/bench.sh --benchmark_filter=highlight   (the editor's search
 #   highlights alone, which need no notebook)
+#   scripts/bench.sh --benchmark_filter=start --start_rounds=7   (the whole
+#   program's start under Xvfb, beside its floors)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"

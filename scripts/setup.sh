@@ -10,7 +10,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libbenchmark-dev
   fonts-wqy-microhei fonts-noto-cjk
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils libxcb1-dev
   desktop-file-utils libglib2.0-bin appstream
   fcitx5-frontend-qt6
   fcitx5 fcitx5-chinese-addons openbox dbus

@@ -1,7 +1,10 @@
 // 墨笺锦匣: a notebook of short entries in named groups, kept in one encrypted
 // data file: the one beside the program, or else the user's own.
 
+#include "store/Connection.h"
 #include "store/NotebookPlace.h"
+#include "store/StartTrace.h"
+#include "store/WriteAccess.h"
 #include "windows/Application.h"
 #include "windows/ChineseFontCheck.h"
 #include "windows/CommandLineExport.h"
@@ -43,6 +46,7 @@ std::optional<int> exportAsked(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    store::starttrace::mark("main");
     if (const std::optional<int> exported = exportAsked(argc, argv))
         return *exported;
     if (!displayAvailable()) {
@@ -55,16 +59,24 @@ int main(int argc, char** argv)
     }
 
     Application app(argc, argv);
+    store::starttrace::mark("application");
     // Without a Chinese font every text below would be boxes.
     fontcheck::warnWithoutChineseFont();
+    store::starttrace::mark("font-check");
 
     std::unique_ptr<TForm_mjjx> Form_mjjx;
     const bool started = startup::run([&] {
         // Shown only when a large notebook takes a while; it goes when the
         // login or the notebook window is on screen, or before an error box.
         OpeningProgress opening;
-        Form_mjjx = std::make_unique<TForm_mjjx>(store::notebookFor(QCoreApplication::applicationFilePath()));
-        Form_mjjx->FormCreate([&opening](qint64 read, qint64 expected) { opening.report(read, expected); });
+        const QString notebook = store::notebookFor(QCoreApplication::applicationFilePath());
+        // Opening the data file derives its key from the password: that runs
+        // on a thread of its own while the window is built.
+        store::ConnectAhead connecting(TForm_mjjx::connectionTextFor(notebook, store::writeAccess(notebook)));
+        Form_mjjx = std::make_unique<TForm_mjjx>(notebook);
+        store::starttrace::mark("window-built");
+        Form_mjjx->FormCreate([&opening](qint64 read, qint64 expected) { opening.report(read, expected); },
+                              &connecting);
         // A copy to go back to after a mistake, made while the user logs in
         // and works; once a day.
         Form_mjjx->startDailyBackup();
@@ -72,6 +84,7 @@ int main(int argc, char** argv)
         // set, otherwise when the right one is typed; giving up ends the
         // program without saving anything. It frees itself.
         new TForm_dl(Form_mjjx->ADOTable_yhb, Form_mjjx.get());
+        store::starttrace::mark("shown");
     });
     // Without its data file (or its user) the notebook has nothing to show;
     // the error box and standard error have said why. Of a notebook that

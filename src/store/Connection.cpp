@@ -35,33 +35,60 @@ void Connection::setConnectionText(const QString& text)
     m_text = text;
 }
 
-void Connection::connect()
+namespace {
+
+OpenedFile openFile(const QString& connectionText)
 {
-    if (isConnected())
-        return;
-    const ConnectionSettings settings = parseConnectionText(m_text);
+    const ConnectionSettings settings = parseConnectionText(connectionText);
     if (settings.dataSource.isEmpty())
         throw DataError(QStringLiteral("连接字符串里没有数据文件"));
     // The mark first: a connection opened during a compaction would be left
     // on the old file once the new one is renamed over it.
-    UseMark mark = UseMark::shared(settings.dataSource);
-    sqlite3* db = sqlite::openKeyed(settings.dataSource, settings.password, false,
-                                    settings.access == Access::ReadOnly);
-    QString damage;
+    OpenedFile opened{UseMark::shared(settings.dataSource), nullptr, {}};
+    opened.db = sqlite::openKeyed(settings.dataSource, settings.password, false, settings.access == Access::ReadOnly);
     try {
-        requireNotebookTables(db, settings.dataSource);
+        requireNotebookTables(opened.db, settings.dataSource);
         // What the open reads anyway: the length against the pages counted.
-        damage = missingEnd(db, settings.dataSource);
-        if (!damage.isEmpty())
-            sqlite::stopWrites(db);
+        opened.damage = missingEnd(opened.db, settings.dataSource);
+        if (!opened.damage.isEmpty())
+            sqlite::stopWrites(opened.db);
     } catch (...) {
-        sqlite3_close(db);
+        sqlite3_close(opened.db);
         throw;
     }
-    m_db = db;
-    m_mark = std::move(mark);
+    return opened;
+}
+
+}  // namespace
+
+ConnectAhead::ConnectAhead(const QString& connectionText)
+    : m_text(connectionText), m_opened(std::async(std::launch::async, openFile, connectionText))
+{
+}
+
+ConnectAhead::~ConnectAhead()
+{
+    if (!m_opened.valid())
+        return;
+    try {
+        // The database first, then the mark: see Connection::disconnect.
+        OpenedFile unused = m_opened.get();
+        sqlite3_close(unused.db);
+    } catch (...) {
+    }
+}
+
+void Connection::connect(ConnectAhead* ahead)
+{
+    if (isConnected())
+        return;
+    OpenedFile opened = ahead && ahead->m_opened.valid() && ahead->m_text == m_text ? ahead->m_opened.get()
+                                                                                     : openFile(m_text);
+    const ConnectionSettings settings = parseConnectionText(m_text);
+    m_db = opened.db;
+    m_mark = std::move(opened.mark);
     m_readOnly = settings.access == Access::ReadOnly;
-    m_damage = damage;
+    m_damage = opened.damage;
     m_unreadableRows.clear();
     m_file = settings.dataSource;
     struct stat status {};

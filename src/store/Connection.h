@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,32 @@ struct FileDamage {
     QString what;                  // in words, when more than "a page cannot be read" is known
     qint64 unreadableEntries = 0;  // entries the views could not read; -1: some, not known how many
     qint64 unreadableOtherRows = 0;  // the same for the other tables
+};
+
+// The data file opened as a connection opens it: its mark taken, the file
+// opened and keyed, its tables and its length checked.
+struct OpenedFile {
+    UseMark mark;
+    sqlite3* db = nullptr;
+    QString damage;  // what the length of the file tells, when it is cut short
+};
+
+// A connect begun ahead, on a thread of its own: opening the file derives its
+// key from the password, a good part of a small notebook's start, which can
+// run while the window is built. Connection::connect takes what it opened
+// when it is given the same connection text; otherwise, or when the object
+// goes first, what it opened is closed again.
+class ConnectAhead {
+public:
+    explicit ConnectAhead(const QString& connectionText);
+    ~ConnectAhead();
+    ConnectAhead(const ConnectAhead&) = delete;
+    ConnectAhead& operator=(const ConnectAhead&) = delete;
+
+private:
+    friend class Connection;
+    QString m_text;
+    std::future<OpenedFile> m_opened;
 };
 
 // The connection to the data file. It is given a connection text (see
@@ -46,7 +73,9 @@ public:
     void setConnectionText(const QString& text);
     QString connectionText() const { return m_text; }
 
-    void connect();
+    // Takes what `ahead` opened when it was begun with this connection text
+    // (its error too, when it failed); opens the file itself otherwise.
+    void connect(ConnectAhead* ahead = nullptr);
     void disconnect();
     bool isConnected() const { return m_db != nullptr; }
     // Whether the connection stores nothing: the connection text asked for

@@ -28,6 +28,8 @@ constexpr int kBusyTimeoutMs = 5000;
 // entries of a large group, so that the search marks renewed after each save
 // read the group's pages from memory, not from the file again.
 constexpr int kPageCacheKiB = 32 * 1024;
+// What a whole-table read keeps: the pages of the table's tree above its rows.
+constexpr int kScanCacheKiB = 1024;
 
 QString engineMessage(sqlite3* db)
 {
@@ -181,7 +183,7 @@ void registerLike(sqlite3* db)
     }
 }
 
-sqlite3* openKeyed(const QString& path, const QString& password, bool create, bool readOnly)
+sqlite3* openKeyed(const QString& path, const QString& password, bool create, bool readOnly, bool waitsForWriters)
 {
     const QFileInfo info(path);
     if (!create && !info.exists())
@@ -202,7 +204,7 @@ sqlite3* openKeyed(const QString& path, const QString& password, bool create, bo
     const QByteArray key = password.toUtf8();
     check(db, sqlite3_key(db, key.constData(), int(key.size())));
     check(db, sqlite3_exec(db, cipherSettings().toUtf8().constData(), nullptr, nullptr, nullptr));
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, waitsForWriters ? kBusyTimeoutMs : 0);
 
     // The first read of the file shows whether the key fits: a first page
     // that does not decrypt is either no notebook or a damaged one.
@@ -231,6 +233,24 @@ sqlite3* openKeyed(const QString& path, const QString& password, bool create, bo
     exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKiB));
     registerLike(db);
     return closeOnError.release();
+}
+
+ScanCache::ScanCache(sqlite3* db) : m_db(db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA cache_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        m_size = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (m_size != 0)
+        sqlite3_exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kScanCacheKiB).toUtf8().constData(), nullptr,
+                     nullptr, nullptr);
+}
+
+ScanCache::~ScanCache()
+{
+    if (m_size != 0)
+        sqlite3_exec(m_db, QStringLiteral("PRAGMA cache_size = %1").arg(m_size).toUtf8().constData(), nullptr,
+                     nullptr, nullptr);
 }
 
 void stopWrites(sqlite3* db)

@@ -22,8 +22,26 @@ namespace store::sqlite {
 // does that). `readOnly` opens it for reading only: every write then fails
 // as a write to a read-only file. Throws DataError with a message that names
 // the file and what is wrong (DamagedFile for a damaged page): a first page
-// that does not decrypt is no notebook, or a damaged one.
-sqlite3* openKeyed(const QString& path, const QString& password, bool create = false, bool readOnly = false);
+// that does not decrypt is no notebook, or a damaged one. `waitsForWriters`
+// off: a read never waits for another program's write, it fails at once.
+sqlite3* openKeyed(const QString& path, const QString& password, bool create = false, bool readOnly = false,
+                   bool waitsForWriters = true);
+
+// While it lives, the connection's page cache keeps few pages: for a read of
+// a whole table, which meets each page once; kept, they would only crowd out
+// the pages that later work reads again. Afterwards the cache may grow as
+// before.
+class ScanCache {
+public:
+    explicit ScanCache(sqlite3* db);
+    ~ScanCache();
+    ScanCache(const ScanCache&) = delete;
+    ScanCache& operator=(const ScanCache&) = delete;
+
+private:
+    sqlite3* m_db;
+    qint64 m_size = 0;
+};
 
 // A connection that found its file damaged (a page that cannot be read)
 // stores nothing more: every later write fails as a write to a damaged file.

@@ -2,13 +2,20 @@
 
 #include "store/Connection.h"
 #include "store/DataError.h"
+#include "store/DataFile.h"
+#include "store/SecondReader.h"
 #include "store/Sqlite.h"
 #include "store/TextPool.h"
 #include "store/ViewRows.h"
 
 #include <QStringList>
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <iterator>
 #include <limits>
+#include <system_error>
 
 namespace store {
 
@@ -111,25 +118,81 @@ std::optional<qint64> countedRows(Connection& connection, const QString& table)
 
 }  // namespace
 
+namespace {
+
+// The smallest and the largest rowid of a table; none when it is empty.
+struct RowidRange {
+    qint64 first = 0, last = 0;
+};
+
+// None also when a page on the way to the first or the last row cannot be
+// read: the read itself then finds what can be.
+std::optional<RowidRange> rowidRange(Connection& connection, const QString& table)
+{
+    // Each end on its own: a look-up in the table's own tree, where both at
+    // once would read a whole index.
+    const auto end = [&](const char* order) -> std::optional<qint64> {
+        sqlite::Statement row(connection.handle(), QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid %2 LIMIT 1")
+                                                       .arg(quoted(table), QLatin1String(order)));
+        return row.step() ? std::optional<qint64>(row.columnInteger(0)) : std::nullopt;
+    };
+    try {
+        const std::optional<qint64> first = end("ASC"), last = end("DESC");
+        if (!first || !last)
+            return std::nullopt;
+        return RowidRange{*first, *last};
+    } catch (const DamagedFile&) {
+        return std::nullopt;
+    }
+}
+
+// Where a second reader takes over: the middle of the table's rowids, when
+// the table is large enough to repay it and the connection can share the
+// file with another one as it stands (outside a transaction of its own, with
+// nothing else of it reading, its file not known to be damaged). None
+// otherwise.
+std::optional<qint64> secondReaderFrom(Connection& connection, const RowidRange& range)
+{
+    sqlite3* db = connection.handle();
+    if (range.last - range.first < SecondReader::kWorthFromRows || !sqlite3_get_autocommit(db)
+        || connection.isDamaged())
+        return std::nullopt;
+    for (sqlite3_stmt* other = sqlite3_next_stmt(db, nullptr); other; other = sqlite3_next_stmt(db, other)) {
+        if (sqlite3_stmt_busy(other))
+            return std::nullopt;
+    }
+    return range.first + (range.last - range.first) / 2;
+}
+
+}  // namespace
+
 qint64 readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows,
                 const ReadProgress& progress)
 {
     constexpr qint64 kRowsBetweenReports = 4096;
+    constexpr auto kReportWhileWaiting = std::chrono::milliseconds(30);
     const int count = int(columns.size());
-    std::vector<qint64> ids;
-    CellColumns cells(static_cast<std::size_t>(count));
     // The columns grow with the rows read, so that what the view holds
     // follows its number of rows. No room is set aside in advance: the
     // largest rowid, the one cheap hint there is, may lie near 2^63 in a
     // table that another tool wrote; growing costs a few moves of each cell,
     // little beside reading it. The hint only tells the progress how far
-    // the read has come.
-    qint64 expected = 0;
-    if (progress) {
-        sqlite::Statement last(connection.handle(), QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table)));
-        expected = std::max<qint64>(last.step() ? last.columnInteger(0) : 0, 0);
+    // the read has come (the count read may pass it), and where a second
+    // reader takes over.
+    const std::optional<RowidRange> range = rowidRange(connection, table);
+    RowsRead read{{}, CellColumns(static_cast<std::size_t>(count))};
+    const qint64 expected = range ? std::max<qint64>(range->last, 0) : 0;
+    if (progress)
         progress(0, expected);
-    }
+    // Each page of a whole-table read is met once: kept in the engine's
+    // cache, it would only crowd out the pages that later work reads again.
+    const sqlite::ScanCache scanning(connection.handle());
+    std::optional<qint64> secondFrom = range ? secondReaderFrom(connection, *range) : std::nullopt;
+    std::optional<SecondReader> second;
+    const auto report = [&] {
+        progress(qint64(read.ids.size()) + (second ? second->rowsRead() : 0), expected);
+    };
+
     sqlite::Statement select(connection.handle(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid")
                                                        .arg(selectList(columns), quoted(table)));
     TextPool texts;
@@ -144,11 +207,42 @@ qint64 readRows(Connection& connection, const QString& table, const std::vector<
             while (select.step()) {
                 // A row that steps is read whole: its text pages too.
                 const qint64 id = select.columnInteger(0);
-                ids.push_back(id);
+                if (secondFrom && !second && id < *secondFrom) {
+                    // The statement now holds the file: the second reader
+                    // sees it as this one does.
+                    try {
+                        second.emplace(parseConnectionText(connection.connectionText()), table, columns, *secondFrom);
+                    } catch (const std::system_error&) {
+                        secondFrom.reset();  // no thread to be had: read on alone
+                    }
+                }
+                if (second && id >= *secondFrom) {
+                    // The rest is the second reader's; this statement holds
+                    // the file until it has them.
+                    while (!second->done(kReportWhileWaiting)) {
+                        if (progress)
+                            report();
+                    }
+                    std::optional<RowsRead> theirs = second->take();
+                    second.reset();
+                    secondFrom.reset();
+                    if (theirs) {
+                        read.ids.insert(read.ids.end(), theirs->ids.begin(), theirs->ids.end());
+                        for (int c = 0; c < count; ++c) {
+                            CellColumn& column = read.cells[std::size_t(c)];
+                            CellColumn& more = theirs->cells[std::size_t(c)];
+                            column.insert(column.end(), std::make_move_iterator(more.begin()),
+                                          std::make_move_iterator(more.end()));
+                        }
+                        break;
+                    }
+                    // It gave up: this row and the rest are read here.
+                }
+                read.ids.push_back(id);
                 for (int c = 0; c < count; ++c)
-                    cells[std::size_t(c)].push_back(select.cell(c + 1, texts));
-                if (progress && qint64(ids.size()) % kRowsBetweenReports == 0)
-                    progress(qint64(ids.size()), expected);
+                    read.cells[std::size_t(c)].push_back(select.cell(c + 1, texts));
+                if (progress && qint64(read.ids.size()) % kRowsBetweenReports == 0)
+                    report();
                 if (id == std::numeric_limits<qint64>::max())
                     break;
                 from = id + 1;
@@ -157,17 +251,24 @@ qint64 readRows(Connection& connection, const QString& table, const std::vector<
         } catch (const DamagedFile&) {
             select.reset();
             ++skipped;
+            // Past a damaged page the file is read again from there on,
+            // no longer as it stood for a second reader: this one reads all.
+            second.reset();
+            secondFrom.reset();
             from = resumeAfterDamage(connection, table, *from, countKnown);
         }
     }
+    // When the rows past the middle went while the file was read, the file
+    // as this statement read it had none: the second reader's are not taken.
+    second.reset();
     if (progress)
-        progress(qint64(ids.size()), expected);
-    const qint64 read = qint64(ids.size());
-    rows.assign(std::move(ids), std::move(cells));
+        progress(qint64(read.ids.size()), expected);
+    const qint64 total = qint64(read.ids.size());
+    rows.assign(std::move(read.ids), std::move(read.cells));
     if (skipped == 0 || countKnown)
         return skipped;
     const std::optional<qint64> counted = countedRows(connection, table);
-    return counted && *counted > read ? *counted - read : -1;
+    return counted && *counted > total ? *counted - total : -1;
 }
 
 std::optional<std::vector<Value>> readRow(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns,

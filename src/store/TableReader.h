@@ -30,6 +30,9 @@ using ReadProgress = std::function<void(qint64 rowsRead, qint64 rowsExpected)>;
 // a damaged page of the file are left out, and the read goes on after them.
 // Returns how many rows were left out: 0, or -1 when some were and the file
 // cannot tell how many.
+// A large table is read on two cores: the later half of its rows by a
+// connection of its own (SecondReader), over the file as this one reads it.
+// The engine's page cache keeps no more than a few pages of the read.
 qint64 readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows,
               const ReadProgress& progress = {});
 

@@ -23,6 +23,7 @@
 #include "windows/ErrorBox.h"
 #include "windows/FlatStyle.h"
 #include "windows/InfoMessage.h"
+#include "store/StartTrace.h"
 #include "windows/StayOnTop.h"
 #include "windows/WindowGeometry.h"
 
@@ -150,9 +151,10 @@ void TForm_mjjx::connectHandlers()
     boundary::connect(CheckBox_qm, &QCheckBox::toggled, this, &TForm_mjjx::CheckBox_qmClick);
 }
 
-void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
+void TForm_mjjx::FormCreate(const store::ReadProgress& progress, store::ConnectAhead* ahead)
 {
-    connectToDataFile();
+    connectToDataFile(ahead);
+    store::starttrace::mark("connected");
 
     // Only the start reports: a later read of the entries (after another
     // program wrote) happens with the window on screen.
@@ -169,6 +171,7 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     ADOTable_mjjx.open();
     ADOTable_fz.open();
     ADOTable_zhdfz.open();
+    store::starttrace::mark("read");
 
     m_geometry->restore(m_settings.windowFrame());
     restoreCheckBox(CheckBox_hh, m_settings.wordWrap(), &TForm_mjjx::showWordWrap, &TForm_mjjx::CheckBox_hhClick);
@@ -183,6 +186,7 @@ void TForm_mjjx::FormCreate(const store::ReadProgress& progress)
     ADOTable_mjjx.moveBy(m_settings.rowOffset());
     // Reading the views tells whether the file is damaged.
     noteDamage();
+    store::starttrace::mark("restored");
 }
 
 // What the entry list reads of this window: the group the selector shows and
@@ -197,16 +201,21 @@ store::EntryList::Window TForm_mjjx::listWindow()
     };
 }
 
+QString TForm_mjjx::connectionTextFor(const QString& dataFile, const store::WriteAccess& access)
+{
+    return store::connectionTextFor(dataFile, store::dataPassword(),
+                                    access.writable() ? store::Access::ReadWrite : store::Access::ReadOnly);
+}
+
 // A file or a folder that cannot be written is opened for reading only, so
 // that the notebook can still be read; the title says so, and the user is
 // told once, when the window is first shown.
-void TForm_mjjx::connectToDataFile()
+void TForm_mjjx::connectToDataFile(store::ConnectAhead* ahead)
 {
     const store::WriteAccess access =
         writeAccessProbe ? writeAccessProbe(m_dataFile) : store::writeAccess(m_dataFile);
-    ADOConnection_mjjx.setConnectionText(store::connectionTextFor(
-        m_dataFile, store::dataPassword(), access.writable() ? store::Access::ReadWrite : store::Access::ReadOnly));
-    ADOConnection_mjjx.connect();
+    ADOConnection_mjjx.setConnectionText(connectionTextFor(m_dataFile, access));
+    ADOConnection_mjjx.connect(ahead);
 
     using Kind = store::WriteAccess::Kind;
     const QString cannotStore = QStringLiteral("笔记本只能查看，所做的修改都无法保存。");

@@ -100,8 +100,12 @@ public:
     // with a text. Adding an entry is refused while it is false.
     bool isGroupView() const { return m_entryList.isGroupList(); }
 
-    // Start-up and end. `progress` hears how the reading of the entries goes.
-    void FormCreate(const store::ReadProgress& progress = {});
+    // Start-up and end. `progress` hears how the reading of the entries goes;
+    // `ahead`, begun with connectionTextFor(), has been opening the data file
+    // meanwhile.
+    void FormCreate(const store::ReadProgress& progress = {}, store::ConnectAhead* ahead = nullptr);
+    // How the window opens its data file, which can or cannot be written.
+    static QString connectionTextFor(const QString& dataFile, const store::WriteAccess& access);
     void baocun();
 
     // The entry list.
@@ -204,7 +208,7 @@ private:
     void createControls();
     void bindControls();
     void connectHandlers();
-    void connectToDataFile();
+    void connectToDataFile(store::ConnectAhead* ahead);
     void restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*show)(), void (TForm_mjjx::*handler)());
     void showWordWrap();
     void showStayOnTop();
