@@ -5,11 +5,13 @@
 // measurement once and prints a summary of the figures against their floors.
 // The editor's and the matcher's benchmarks need no notebook: a filter that
 // selects only them (--benchmark_filter=highlight... or matcher...) neither
-// generates nor opens one.
+// generates nor opens one. The window's benchmarks on very long entries
+// (--benchmark_filter=large_entry...) make notebooks of their own.
 
 #include "BenchNotebook.h"
 #include "CompactionBenchmark.h"
 #include "HighlightBenchmarks.h"
+#include "LargeEntryBenchmarks.h"
 #include "MatcherBenchmarks.h"
 #include "PlainFilesBenchmark.h"
 #include "ProcessMemory.h"
@@ -60,9 +62,11 @@ int main(int argc, char** argv)
     try {
         bench::registerHighlightBenchmarks();
         bench::registerMatcherBenchmarks();
+        bench::registerLargeEntryBenchmarks(notebook.toStdString());
         std::optional<bench::Session> session;
         const std::string filter = benchmark::GetBenchmarkFilter();
-        if (!bench::selectsOnlyHighlightBenchmarks(filter) && !bench::selectsOnlyMatcherBenchmarks(filter)) {
+        if (!bench::selectsOnlyHighlightBenchmarks(filter) && !bench::selectsOnlyMatcherBenchmarks(filter)
+            && !bench::selectsOnlyLargeEntryBenchmarks(filter)) {
             bench::ensureNotebook(notebook);
             session.emplace(notebook);
             bench::registerStoreBenchmarks(*session);
@@ -80,6 +84,7 @@ int main(int argc, char** argv)
         }
         bench::printHighlightSummary(std::cout, reporter);
         bench::printMatcherSummary(std::cout, reporter);
+        bench::printLargeEntrySummary(std::cout, reporter);
     } catch (const store::DataError& e) {
         std::fprintf(stderr, "mjjx-bench: %s\n", e.message().toLocal8Bit().constData());
         return 1;
