@@ -17,6 +17,9 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace bench {
 
 namespace {
@@ -32,6 +35,14 @@ QString scratchFolder(const QString& notebook, const char* name)
     return QFileInfo(notebook).dir().filePath(QString::fromLatin1(name));
 }
 
+void syncDisk(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0)
+        throw std::runtime_error("cannot force the disk's writes");
+    ::close(fd);
+}
+
 void exportNotebook(benchmark::State& state, Session* session)
 {
     const QString folder = scratchFolder(session->notebook, "export-bench");
@@ -41,6 +52,9 @@ void exportNotebook(benchmark::State& state, Session* session)
         QDir(folder).removeRecursively();
         if (!QDir().mkpath(folder))
             throw std::runtime_error("cannot make the folder of the export");
+        // The last run's files are gone from the disk too, so that each run
+        // starts alike; the export itself forces nothing to the disk.
+        syncDisk(folder);
         state.ResumeTiming();
         files = store::exportNotebook(session->connection, folder).entries;
     }

@@ -43,6 +43,14 @@ std::int64_t peakResidentBytes()
     return statusField("VmHWM");
 }
 
+void resetPeakResident()
+{
+    // The system's own way to start the peak anew (Linux 4.0 and later).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        throw std::runtime_error("cannot reset the peak of the resident memory");
+}
+
 int runMemoryProbe(const QString& notebook)
 {
     ViewMemory m;

@@ -10,6 +10,8 @@ namespace bench {
 // at its peak so far (VmHWM), in bytes.
 std::int64_t residentBytes();
 std::int64_t peakResidentBytes();
+// Starts the peak anew from what is resident now.
+void resetPeakResident();
 
 // What a process that only opens the entries view holds.
 struct ViewMemory {

@@ -7,11 +7,13 @@
 // selects only them (--benchmark_filter=highlight... or matcher...) neither
 // generates nor opens one. The whole program's start (--benchmark_filter=start)
 // launches the program and its floors in processes of their own, under Xvfb,
-// for --start_rounds rounds (7 unless given).
+// for --start_rounds rounds (7 unless given). The window's benchmarks on very
+// long entries (--benchmark_filter=large_entry...) make notebooks of their own.
 
 #include "BenchNotebook.h"
 #include "CompactionBenchmark.h"
 #include "HighlightBenchmarks.h"
+#include "LargeEntryBenchmarks.h"
 #include "MatcherBenchmarks.h"
 #include "PlainFilesBenchmark.h"
 #include "ProcessMemory.h"
@@ -68,10 +70,11 @@ int main(int argc, char** argv)
     try {
         bench::registerHighlightBenchmarks();
         bench::registerMatcherBenchmarks();
+        bench::registerLargeEntryBenchmarks(notebook.toStdString());
         std::optional<bench::Session> session;
         const std::string filter = benchmark::GetBenchmarkFilter();
         if (!bench::selectsOnlyHighlightBenchmarks(filter) && !bench::selectsOnlyMatcherBenchmarks(filter)
-            && !bench::selectsOnlyStartBenchmark(filter)) {
+            && !bench::selectsOnlyStartBenchmark(filter) && !bench::selectsOnlyLargeEntryBenchmarks(filter)) {
             bench::ensureNotebook(notebook);
             session.emplace(notebook);
             bench::registerStoreBenchmarks(*session);
@@ -91,6 +94,7 @@ int main(int argc, char** argv)
         bench::printHighlightSummary(std::cout, reporter);
         bench::printMatcherSummary(std::cout, reporter);
         bench::printStartSummary(std::cout);
+        bench::printLargeEntrySummary(std::cout, reporter);
     } catch (const store::DataError& e) {
         std::fprintf(stderr, "mjjx-bench: %s\n", e.message().toLocal8Bit().constData());
         return 1;

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The characters of a text searched in one go: the copies made of them for
+// the search stay small beside a long text.
+constexpr int kScanPiece = 1 << 20;
+
 QColor occurrenceBackground()
 {
     return QColor(255, 236, 139);
@@ -72,9 +76,7 @@ std::vector<TextRange> SearchHighlighter::scan(int from, int to) const
 {
     if (!m_finder || from >= to)
         return {};
-    QTextDocument* document = m_editor->document();
-    QString text = from == 0 && to == textLength() ? document->toRawText()
-                                                   : cursorOver(document, {from, to}).selectedText();
+    QString text = cursorOver(m_editor->document(), {from, to}).selectedText();
     // The editor ends its lines with paragraph separators, the stored text
     // with line feeds; one character each, so the positions stay.
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -86,10 +88,39 @@ std::vector<TextRange> SearchHighlighter::scan(int from, int to) const
     return ranges;
 }
 
+int SearchHighlighter::reach() const
+{
+    // A character is at most two units long, in the text as in the search text.
+    return 2 * int(m_text.size());
+}
+
+std::pair<int, int> SearchHighlighter::wholeCharacters(int from, int to) const
+{
+    QTextDocument* document = m_editor->document();
+    if (from > 0 && document->characterAt(from).isLowSurrogate())
+        --from;
+    if (to < textLength() && document->characterAt(to).isLowSurrogate())
+        ++to;
+    return {from, to};
+}
+
 void SearchHighlighter::scanAll()
 {
-    m_occurrences = scan(0, textLength());
-    m_scannedLength = textLength();
+    // A piece at a time, each with a search text's reach of the text around
+    // it: a long text is never copied whole, in UTF-16 or in UTF-8.
+    std::vector<TextRange> found;
+    const int length = textLength();
+    for (int begin = 0; begin < length && m_finder;) {
+        const int end = wholeCharacters(begin, begin + std::min(kScanPiece, length - begin)).second;
+        const auto [from, to] = wholeCharacters(std::max(0, begin - reach()), std::min(length, end + reach()));
+        for (const TextRange& range : scan(from, to)) {
+            if (range.begin >= begin && range.begin < end)
+                found.push_back(range);
+        }
+        begin = end;
+    }
+    m_occurrences = std::move(found);
+    m_scannedLength = length;
 }
 
 void SearchHighlighter::followEdit(int position, int removed, int added)
@@ -107,16 +138,9 @@ void SearchHighlighter::followEdit(int position, int removed, int added)
 
     // Only occurrences that reach into the change can have changed: those
     // within an occurrence's length of it are found again, the others stay
-    // (moved by the change in length when they follow it). A character is at
-    // most two units long, in the text as in the search text.
-    const int reach = 2 * int(m_text.size());
-    QTextDocument* document = m_editor->document();
-    int from = std::max(0, position - reach);
-    int to = std::min(length, position + added + reach);
-    if (from > 0 && document->characterAt(from).isLowSurrogate())
-        --from;
-    if (to < length && document->characterAt(to).isLowSurrogate())
-        ++to;
+    // (moved by the change in length when they follow it).
+    const auto [from, to] =
+        wholeCharacters(std::max(0, position - reach()), std::min(length, position + added + reach()));
     const int shift = added - removed;
 
     // Before the window, and after it (in the old positions).

@@ -52,6 +52,10 @@ private:
     void followEdit(int position, int removed, int added);
     std::vector<TextRange> scan(int from, int to) const;
     int textLength() const;
+    // How far from a place of the text an occurrence reaching it can begin or end.
+    int reach() const;
+    // [from, to) widened so that it splits no surrogate pair.
+    std::pair<int, int> wholeCharacters(int from, int to) const;
     std::pair<int, int> visibleSpan() const;
     void moveTo(const TextRange& occurrence, bool select);
 

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace store::filenames {
 
 namespace {
@@ -113,8 +115,18 @@ void TakenNames::addFolderContents(const QString& folder)
 QString TakenNames::take(const QString& stem, const QString& ending)
 {
     QString name = stem + ending;
-    for (int number = 2; contains(name); ++number)
-        name = QStringLiteral("%1 (%2)%3").arg(stem, QString::number(number), ending);
+    if (contains(name)) {
+        // Names are only ever taken, never given back: the numbers tried
+        // before for this name stay taken.
+        int& number = m_nextNumber[name.toCaseFolded()];
+        number = std::max(number, 2);
+        for (;; ++number) {
+            name = stem + QStringLiteral(" (") + QString::number(number) + QLatin1Char(')') + ending;
+            if (!contains(name))
+                break;
+        }
+        ++number;
+    }
     add(name);
     return name;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -35,6 +36,9 @@ public:
 
 private:
     QSet<QString> m_folded;
+    // For each numbered name, the number below which every one is taken: a
+    // thousand entries of one title cost a thousand looks, not half a million.
+    QHash<QString, int> m_nextNumber;
 };
 
 }  // namespace store::filenames

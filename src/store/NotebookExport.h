@@ -31,9 +31,11 @@ struct ExportSummary {
 // that reading the file back (readTextFile) gives the text as it was.
 //
 // The entries are read a slice at a time, each slice in a read of its own,
-// so that another program's writes never wait for the whole export. Throws
-// DataError naming the file or folder that could not be written; what was
-// written until then stays.
+// so that another program's writes never wait for the whole export; the
+// files are written on a thread of their own meanwhile. The progress is told
+// the files written, and is asked on the caller's thread. Throws DataError
+// naming the file or folder that could not be written; a file not written
+// whole is removed, what was written until then stays.
 ExportSummary exportNotebook(Connection& connection, const QString& folder, const FileWorkProgress& progress = {});
 
 }  // namespace store

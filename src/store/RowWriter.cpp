@@ -68,6 +68,29 @@ QString RowWriter::updateStatement(const std::vector<ColumnChange>& changes) con
         .arg(quoted(m_table), sets.join(QLatin1String(", ")), QString::number(changes.size() + 1));
 }
 
+bool RowWriter::storedAsWritten(qint64 id, const std::vector<ColumnChange>& changes) const
+{
+    // typeof() tells the kind of a stored value without reading a long text.
+    QStringList kinds;
+    for (const ColumnChange& change : changes)
+        kinds << QStringLiteral("typeof(%1)").arg(quoted(m_columns[std::size_t(change.column)].name));
+    sqlite::Statement select(m_connection->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                                         .arg(kinds.join(QLatin1String(", ")), quoted(m_table)));
+    select.bind(1, Value(id));
+    if (!select.step())
+        return false;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const Value& written = changes[i].written;
+        const QString kind = select.column(int(i)).toText();
+        const QString expected = written.isNull()      ? QStringLiteral("null")
+                                 : written.isInteger() ? QStringLiteral("integer")
+                                                       : QStringLiteral("text");
+        if (kind != expected)
+            return false;
+    }
+    return true;
+}
+
 void RowWriter::write(qint64 id, const std::vector<ColumnChange>& changes)
 {
     sqlite::Statement update(m_connection->handle(), updateStatement(changes));
@@ -94,9 +117,18 @@ std::vector<Value> RowWriter::update(qint64 id, const std::vector<ColumnChange>&
     }
     if (!changes.empty()) {
         write(id, changes);
-        now = readRow(*m_connection, m_table, m_columns, id);
-        if (!now)
-            rowGone();
+        // In this transaction no one else wrote the row: it holds what was
+        // read and what was written, unless a column's type changed a
+        // written value. Only then is the row read again, so that a long
+        // text is not read back only to be found the same.
+        if (storedAsWritten(id, changes)) {
+            for (const ColumnChange& change : changes)
+                (*now)[std::size_t(change.column)] = change.written;
+        } else {
+            now = readRow(*m_connection, m_table, m_columns, id);
+            if (!now)
+                rowGone();
+        }
     }
     if (transaction)
         transaction->commit();

@@ -58,6 +58,8 @@ public:
 private:
     QString updateStatement(const std::vector<ColumnChange>& changes) const;
     void write(qint64 id, const std::vector<ColumnChange>& changes);
+    // Whether row `id` holds each changed column as written, of the same kind.
+    bool storedAsWritten(qint64 id, const std::vector<ColumnChange>& changes) const;
 
     Connection* m_connection;
     QString m_table;

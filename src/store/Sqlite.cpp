@@ -299,8 +299,18 @@ void Statement::bind(int index, const Value& value)
         rc = sqlite3_bind_null(m_stmt, index);
     else if (value.isInteger())
         rc = sqlite3_bind_int64(m_stmt, index, value.toInteger());
-    else
+    else if (value.utf8().size() <= Value::kShortTextCapacity)
         rc = sqlite3_bind_text(m_stmt, index, value.utf8().data(), int(value.utf8().size()), SQLITE_TRANSIENT);
+    else {
+        // A long text is not copied: the statement keeps a share of its
+        // bytes, which stay where they are, for as long as it is bound.
+        if (index > 0 && std::size_t(index) > m_boundTexts.size())
+            m_boundTexts.resize(std::size_t(index));
+        if (index > 0)
+            m_boundTexts[std::size_t(index) - 1] = value;
+        rc = sqlite3_bind_text(m_stmt, index, value.utf8().data(), int(value.utf8().size()),
+                               index > 0 ? SQLITE_STATIC : SQLITE_TRANSIENT);
+    }
     check(m_db, rc);
 }
 
@@ -330,6 +340,7 @@ void Statement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    m_boundTexts.clear();
 }
 
 int Statement::columnCount() const

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -89,6 +90,8 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    // The long texts bound, by parameter index - 1, kept while bound.
+    std::vector<Value> m_boundTexts;
 };
 
 // A float cell as a whole number: cut toward zero and held to the range of

@@ -22,6 +22,18 @@ Value Value::fromUtf8(const char* bytes, std::size_t size)
     return v;
 }
 
+Value::Value(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (std::size_t(bytes.size()) <= kShortTextCapacity) {
+        *this = fromUtf8(bytes);
+        return;
+    }
+    // The converted bytes are kept as they are, not copied once more.
+    const auto kept = std::make_shared<const QByteArray>(std::move(bytes));
+    m_data = SharedText{std::shared_ptr<const char>(kept, kept->constData()), std::size_t(kept->size())};
+}
+
 Value Value::sharedText(std::shared_ptr<const char> bytes, std::size_t size)
 {
     Value v;

@@ -22,7 +22,7 @@ public:
     Value(qint64 number) : m_data(number) {}
     Value(int number) : Value(qint64(number)) {}
     Value(bool flag) : Value(qint64(flag ? 1 : 0)) {}
-    Value(const QString& text) : Value(fromUtf8(text.toUtf8())) {}
+    Value(const QString& text);
     Value(const char* text) : Value(QString::fromUtf8(text)) {}
     static Value fromUtf8(const char* bytes, std::size_t size);
     static Value fromUtf8(const QByteArray& bytes) { return fromUtf8(bytes.constData(), std::size_t(bytes.size())); }

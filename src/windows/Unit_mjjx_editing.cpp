@@ -2,6 +2,7 @@
 // select-all commands. A change typed by the user stays pending until one of
 // these stores it (or a move, an insert or a new filter settles it).
 
+#include "controls/BusyCursor.h"
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
@@ -31,8 +32,11 @@ void TForm_mjjx::Button_shchClick()
 
 void TForm_mjjx::Button_bcClick()
 {
-    if (ADOTable_mjjx.isEditing())
-        ADOTable_mjjx.post();
+    if (!ADOTable_mjjx.isEditing())
+        return;
+    // Storing a text of many megabytes takes seconds.
+    const BusyCursor busy;
+    ADOTable_mjjx.post();
 }
 
 void TForm_mjjx::menu_bcClick()

@@ -4,6 +4,7 @@
 // every post renews the marks, so the list follows the user's edits. A
 // search of the texts shows, in the editor, where its text occurs.
 
+#include "controls/BusyCursor.h"
 #include "controls/DBComboBox.h"
 #include "controls/DBEdit.h"
 #include "controls/DBMemo.h"
@@ -22,6 +23,8 @@ void TForm_mjjx::DBEdit_ssnrClick()
     // selector shows as nothing: such a search looks in both, as 综合 does.
     const store::entrysearch::Field field = store::entrysearch::fieldNamed(DBComboBox_sszd->text());
     SearchHighlighter& highlighter = DBMemo_nr->searchHighlighter();
+    // Searching texts of many megabytes, and showing one, takes seconds.
+    const BusyCursor busy;
     try {
         m_entryList.search(field, text);
     } catch (...) {

@@ -82,6 +82,22 @@ private slots:
         QVERIFY(!e.editor.document()->isUndoAvailable());
     }
 
+    // A long text is searched a piece at a time: every occurrence is found
+    // once, wherever a piece ends (in it, before a surrogate pair, on a line
+    // end), as a search of the whole text finds it. The needle occurs across
+    // every line end of over a million units.
+    void aLongTextIsFoundWhole()
+    {
+        QString text;
+        for (int line = 0; line < 150000; ++line)
+            text += QStringLiteral("abcde😀\n");
+        Editor e(text);
+        e.highlighter->setSearchText(QStringLiteral("E😀\nAB"));
+        const std::vector<TextRange> fresh = freshOccurrences(e.editor, QStringLiteral("E😀\nAB"));
+        QCOMPARE(fresh.size(), std::size_t(150000 - 1));
+        QVERIFY(e.highlighter->occurrences() == fresh);
+    }
+
     void aLoneSurrogateCountsAsOneUnit()
     {
         Editor e(QString(QChar(0xD800)) + QStringLiteral("ab") + QString(QChar(0xDC00)) + QStringLiteral("AB"));

@@ -11,12 +11,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <optional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -197,18 +201,81 @@ private slots:
         QCOMPARE(second.value(QStringLiteral("源 (3)/周报.txt")), QByteArray("新的"));
     }
 
+    // Stopped while the files are written: the files there are the ones it
+    // counted, and the rest are not written. The notebook holds many more
+    // entries than the export reads ahead of the writing, so that the stop
+    // comes well before the end.
     void exportStopsWhenAsked()
     {
+        constexpr int kEntries = 14000;
         ConnectedNotebook notebook;
         notebook.setGroups(kGroups);
-        for (int i = 0; i < 100; ++i)
-            notebook.addEntry(1, QStringLiteral("条目%1").arg(i));
+        notebook.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                                     "INSERT INTO 墨笺锦匣 (分组, 筛选, 标题, 内容) SELECT 1, 0, '条目' || i, '' FROM n"),
+                      {kEntries});
         const QTemporaryDir out;
         const store::ExportSummary summary =
             store::exportNotebook(notebook.connection, out.path(), [](qint64 done, qint64) { return done < 40; });
         QVERIFY(summary.stopped);
         QCOMPARE(filesUnder(out.path()).size(), summary.entries);
-        QVERIFY(summary.entries < 100);
+        QVERIFY(summary.entries >= 40);
+        QVERIFY(summary.entries < kEntries);
+    }
+
+    // A file the disk does not take whole is removed again, and the error
+    // names it; the files written before it stay.
+    void aFailedWriteLeavesNoPartOfTheFile()
+    {
+        ConnectedNotebook notebook;
+        notebook.setGroups(kGroups);
+        notebook.addEntry(1, QStringLiteral("小"), QStringLiteral("small"));
+        notebook.addEntry(1, QStringLiteral("大"), QString(256 * 1024, QLatin1Char('x')));
+        const QTemporaryDir out;
+
+        // Files may grow to 64 KB; a write beyond fails (EFBIG), as on a full disk.
+        rlimit unlimited{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+        if (unlimited.rlim_max != RLIM_INFINITY && unlimited.rlim_max < 64 * 1024)
+            QSKIP("the file size limit of this process is too low already");
+        const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{64 * 1024, unlimited.rlim_max};
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        const auto restore = qScopeGuard([&] {
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            std::signal(SIGXFSZ, signalBefore);
+        });
+
+        QString message;
+        try {
+            store::exportNotebook(notebook.connection, out.path());
+        } catch (const store::DataError& error) {
+            message = error.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("源/大.txt")), qPrintable(message));
+        QCOMPARE(filesUnder(out.path()), (QMap<QString, QByteArray>{{QStringLiteral("源/小.txt"), "small"}}));
+    }
+
+    // A name met many times takes the next number free, also where the
+    // folder held numbered names already, in any letter case.
+    void numbersSkipTakenNames()
+    {
+        store::filenames::TakenNames taken;
+        taken.add(QStringLiteral("周报.txt"));
+        taken.add(QStringLiteral("周报 (3).txt"));
+        taken.add(QStringLiteral("Plan (2).TXT"));
+        const QList<QPair<QString, QString>> takes{
+            {QStringLiteral("周报"), QStringLiteral("周报 (2).txt")},
+            {QStringLiteral("周报"), QStringLiteral("周报 (4).txt")},
+            {QStringLiteral("周报 (2)"), QStringLiteral("周报 (2) (2).txt")},
+            {QStringLiteral("周报"), QStringLiteral("周报 (5).txt")},
+            {QStringLiteral("plan"), QStringLiteral("plan.txt")},
+            {QStringLiteral("PLAN"), QStringLiteral("PLAN (3).txt")},
+            {QStringLiteral("Plan"), QStringLiteral("Plan (4).txt")},
+        };
+        for (const auto& [stem, name] : takes)
+            QCOMPARE(taken.take(stem, QStringLiteral(".txt")), name);
+        // The same stem with another ending is a name of its own.
+        QCOMPARE(taken.take(QStringLiteral("周报"), QString()), QStringLiteral("周报"));
     }
 
     void decoding_data()

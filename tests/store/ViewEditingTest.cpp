@@ -125,6 +125,39 @@ private slots:
         QCOMPARE(storedTitles(notebook), QStringLiteral("一,二,末"));
     }
 
+
+    // After a post the view holds each value as the file holds it, also
+    // where the column's type changed what was written.
+    void postedValuesAreAsStored_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<store::Value>("written");
+        QTest::addColumn<bool>("storedAsInteger");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("text into a text column") << entry::kTitle << store::Value(QStringLiteral("周报")) << false << "周报";
+        QTest::newRow("digits into a number column") << entry::kGroup << store::Value(QStringLiteral("12")) << true << "12";
+        QTest::newRow("a word into a number column") << entry::kGroup << store::Value(QStringLiteral("十二")) << false << "十二";
+        QTest::newRow("a number into a text column") << entry::kTitle << store::Value(7) << false << "7";
+        QTest::newRow("a number into a number column") << entry::kGroup << store::Value(3) << true << "3";
+    }
+    void postedValuesAreAsStored()
+    {
+        QFETCH(QString, column);
+        QFETCH(store::Value, written);
+        QFETCH(bool, storedAsInteger);
+        QFETCH(QString, stored);
+        ConnectedNotebook& notebook = *m_notebook;
+        notebook.replaceEntries({"一"});
+        store::TableView entries(notebook.connection, kEntriesTable);
+        entries.open();
+        entries.edit();
+        entries.setValue(column, written);
+        entries.post();
+        QCOMPARE(entries.value(column).isInteger(), storedAsInteger);
+        QCOMPARE(entries.asText(column), stored);
+        QCOMPARE(notebook.scalar(QStringLiteral("SELECT typeof(\"%1\") FROM 墨笺锦匣").arg(column)).toText(),
+                 storedAsInteger ? QStringLiteral("integer") : QStringLiteral("text"));
+    }
     void removeInInsertStateDropsOnlyTheNewRow()
     {
         ConnectedNotebook& notebook = *m_notebook;
