@@ -19,8 +19,13 @@ QString iconFile(int size)
 QIcon programIcon()
 {
     loadResources();
+    // The sizes a title bar, a task bar or a window switcher draws. Every
+    // size given is decoded and sent to the display with each window it
+    // shows (the 256-pixel one alone is a quarter of a megabyte, a tenth of
+    // a small notebook's start); the desktop takes larger ones from the
+    // installed theme icons.
     QIcon icon;
-    for (int size : {32, 64, 128, 256})
+    for (int size : {32, 64})
         icon.addFile(iconFile(size), QSize(size, size));
     return icon;
 }
