@@ -3,6 +3,7 @@
 
 #include "store/Connection.h"
 #include "store/NotebookPlace.h"
+#include "store/Schema.h"
 #include "store/StartTrace.h"
 #include "store/WriteAccess.h"
 #include "windows/Application.h"
@@ -12,6 +13,8 @@
 #include "windows/OpeningProgress.h"
 #include "windows/Unit_dl.h"
 #include "windows/Unit_mjjx.h"
+
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +45,29 @@ std::optional<int> exportAsked(int argc, char** argv)
     return commandline::exportNotebook(QCoreApplication::applicationFilePath(), folder);
 }
 
+// The data file opened, and a small notebook's entries read, on a thread of
+// its own from the very start, while the toolkit starts and the window is
+// built: deriving the key from the password is a good part of a small
+// notebook's start. Only a notebook that is there already; the start makes a
+// new one itself, after the check for a Chinese font. Anything that stops
+// this is met again by the start itself, where it is told; until then the
+// thread has only opened and read.
+std::optional<store::ConnectAhead> connectAhead()
+{
+    try {
+        // Where the toolkit, once started, finds the program too.
+        const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const QString notebook = store::existingNotebookFor(program);
+        if (notebook.isEmpty())
+            return std::nullopt;
+        return std::optional<store::ConnectAhead>(
+            std::in_place, TForm_mjjx::connectionTextFor(notebook, store::writeAccess(notebook)),
+            store::schema::kEntriesTable);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +84,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    std::optional<store::ConnectAhead> connecting = connectAhead();
     Application app(argc, argv);
     store::starttrace::mark("application");
     // Without a Chinese font every text below would be boxes.
@@ -70,13 +97,10 @@ int main(int argc, char** argv)
         // login or the notebook window is on screen, or before an error box.
         OpeningProgress opening;
         const QString notebook = store::notebookFor(QCoreApplication::applicationFilePath());
-        // Opening the data file derives its key from the password: that runs
-        // on a thread of its own while the window is built.
-        store::ConnectAhead connecting(TForm_mjjx::connectionTextFor(notebook, store::writeAccess(notebook)));
         Form_mjjx = std::make_unique<TForm_mjjx>(notebook);
         store::starttrace::mark("window-built");
         Form_mjjx->FormCreate([&opening](qint64 read, qint64 expected) { opening.report(read, expected); },
-                              &connecting);
+                              connecting ? &*connecting : nullptr);
         // A copy to go back to after a mistake, made while the user logs in
         // and works; once a day.
         Form_mjjx->startDailyBackup();

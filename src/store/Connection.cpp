@@ -5,6 +5,7 @@
 #include "store/NotebookCheck.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
+#include "store/TableReader.h"
 #include "store/TableView.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <utility>
 
 namespace store {
 
@@ -61,8 +63,8 @@ OpenedFile openFile(const QString& connectionText)
 
 }  // namespace
 
-ConnectAhead::ConnectAhead(const QString& connectionText)
-    : m_text(connectionText), m_opened(std::async(std::launch::async, openFile, connectionText))
+ConnectAhead::ConnectAhead(const QString& connectionText, const QString& readAheadTable)
+    : m_text(connectionText), m_opened(std::async(std::launch::async, &ConnectAhead::open, connectionText, readAheadTable))
 {
 }
 
@@ -72,24 +74,54 @@ ConnectAhead::~ConnectAhead()
         return;
     try {
         // The database first, then the mark: see Connection::disconnect.
-        OpenedFile unused = m_opened.get();
-        sqlite3_close(unused.db);
+        Opened unused = m_opened.get();
+        sqlite3_close(unused.file.db);
     } catch (...) {
     }
+}
+
+ConnectAhead::Opened ConnectAhead::open(const QString& connectionText, const QString& table)
+{
+    Opened opened{openFile(connectionText), std::nullopt};
+    if (table.isEmpty())
+        return opened;
+    // The reads a view's open makes, through a connection of this thread's
+    // own that is lent the file and hands it back.
+    Connection reading;
+    reading.setConnectionText(connectionText);
+    reading.adopt(std::move(opened.file));
+    try {
+        opened.table = readSmallTable(reading, table);
+    } catch (...) {
+        // The view reads the table itself when it opens, and meets whatever
+        // stopped this read there, where it can be told.
+    }
+    opened.file = reading.release();
+    return opened;
 }
 
 void Connection::connect(ConnectAhead* ahead)
 {
     if (isConnected())
         return;
-    OpenedFile opened = ahead && ahead->m_opened.valid() && ahead->m_text == m_text ? ahead->m_opened.get()
-                                                                                     : openFile(m_text);
+    if (ahead && ahead->m_opened.valid() && ahead->m_text == m_text) {
+        ConnectAhead::Opened opened = ahead->m_opened.get();
+        adopt(std::move(opened.file));
+        m_readAhead = std::move(opened.table);
+    } else {
+        adopt(openFile(m_text));
+    }
+}
+
+void Connection::adopt(OpenedFile opened)
+{
     const ConnectionSettings settings = parseConnectionText(m_text);
     m_db = opened.db;
     m_mark = std::move(opened.mark);
     m_readOnly = settings.access == Access::ReadOnly;
     m_damage = opened.damage;
     m_unreadableRows.clear();
+    m_readAhead.reset();
     m_file = settings.dataSource;
     struct stat status {};
     if (::stat(QFile::encodeName(m_file).constData(), &status) == 0) {
@@ -98,6 +130,26 @@ void Connection::connect(ConnectAhead* ahead)
     }
     ++m_session;
     m_writes.attach(m_db);
+}
+
+OpenedFile Connection::release()
+{
+    m_writes.detach();
+    OpenedFile opened{std::move(m_mark), m_db, m_damage};
+    m_db = nullptr;
+    m_readAhead.reset();
+    return opened;
+}
+
+std::optional<Connection::TableReadAhead> Connection::takeReadAhead(const QString& table)
+{
+    if (!m_readAhead || m_readAhead->table != table)
+        return std::nullopt;
+    TableRead read = std::move(*std::exchange(m_readAhead, std::nullopt));
+    if (!m_db || tableWrites(table) != 0)
+        return std::nullopt;
+    const FileStamp stamp{m_session, read.dataVersion, 0};
+    return TableReadAhead{std::move(read), stamp};
 }
 
 void Connection::disconnect()
@@ -109,6 +161,7 @@ void Connection::disconnect()
     m_writes.detach();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_readAhead.reset();
     // Only now that the connection is closed: releasing closes a descriptor
     // of the file, which would drop the connection's own locks.
     m_mark.release();

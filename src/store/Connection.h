@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/FileStamp.h"
+#include "store/TableRead.h"
 #include "store/UseMark.h"
 #include "store/WriteCounter.h"
 
@@ -38,20 +39,29 @@ struct OpenedFile {
 
 // A connect begun ahead, on a thread of its own: opening the file derives its
 // key from the password, a good part of a small notebook's start, which can
-// run while the window is built. Connection::connect takes what it opened
-// when it is given the same connection text; otherwise, or when the object
-// goes first, what it opened is closed again.
+// run while the toolkit starts and the window is built. It may read one
+// table too, when that is small (readSmallTable): the first view of it opens
+// with those rows, as long as the connection wrote nothing into the table
+// before. Connection::connect takes what it opened when it is given the same
+// connection text; otherwise, or when the object goes first, what it opened
+// is closed again.
 class ConnectAhead {
 public:
-    explicit ConnectAhead(const QString& connectionText);
+    explicit ConnectAhead(const QString& connectionText, const QString& readAheadTable = {});
     ~ConnectAhead();
     ConnectAhead(const ConnectAhead&) = delete;
     ConnectAhead& operator=(const ConnectAhead&) = delete;
 
 private:
     friend class Connection;
+    struct Opened {
+        OpenedFile file;
+        std::optional<TableRead> table;
+    };
+    static Opened open(const QString& connectionText, const QString& table);
+
     QString m_text;
-    std::future<OpenedFile> m_opened;
+    std::future<Opened> m_opened;
 };
 
 // The connection to the data file. It is given a connection text (see
@@ -104,8 +114,24 @@ public:
     FileStamp stamp(const QString& table);
     qint64 tableWrites(const QString& table) { return m_writes.writes(table); }
 
+    // The table read ahead by the connect (see ConnectAhead), for the first
+    // view of it to open: with the stamp the view takes, as long as this
+    // connection wrote nothing into the table since (then it is dropped).
+    // None for any other table.
+    struct TableReadAhead {
+        TableRead read;
+        FileStamp stamp;
+    };
+    std::optional<TableReadAhead> takeReadAhead(const QString& table);
+
 private:
     friend class TableView;
+    friend class ConnectAhead;
+
+    // The connect, with the file opened; and what a connection opened,
+    // handed back without closing it.
+    void adopt(OpenedFile opened);
+    OpenedFile release();
 
     void attach(TableView* view);
     void detach(TableView* view);
@@ -122,6 +148,7 @@ private:
     std::vector<TableView*> m_views;
     quint64 m_session = 0;
     WriteCounter m_writes;
+    std::optional<TableRead> m_readAhead;
 };
 
 }  // namespace store

@@ -85,7 +85,7 @@ QString userDataFile()
     return userDataFolder() + QLatin1Char('/') + kFolderName + QLatin1Char('/') + kFileName;
 }
 
-QString notebookFor(const QString& programPath, const QString& password)
+QString existingNotebookFor(const QString& programPath)
 {
     if (QDir::isAbsolutePath(programPath)) {
         const QString beside = dataFilePath(programPath);
@@ -93,8 +93,14 @@ QString notebookFor(const QString& programPath, const QString& password)
             return beside;
     }
     const QString file = userDataFile();
-    if (present(file))
-        return file;
+    return present(file) ? file : QString();
+}
+
+QString notebookFor(const QString& programPath, const QString& password)
+{
+    if (const QString existing = existingNotebookFor(programPath); !existing.isEmpty())
+        return existing;
+    const QString file = userDataFile();
 
     // A data folder the user named is not made anew: it may be a disk that is
     // not mounted, and a notebook made elsewhere would be lost to them.

@@ -28,4 +28,8 @@ QString userDataFile();
 // nothing is left behind then.
 QString notebookFor(const QString& programPath, const QString& password = dataPassword());
 
+// The same file when it is there already; an empty text when notebookFor()
+// would have to make it. Makes nothing.
+QString existingNotebookFor(const QString& programPath);
+
 }  // namespace store

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ColumnInfo.h"
+#include "store/TableRead.h"
 #include "store/Value.h"
 
 #include <QString>
@@ -35,6 +36,13 @@ using ReadProgress = std::function<void(qint64 rowsRead, qint64 rowsExpected)>;
 // The engine's page cache keeps no more than a few pages of the read.
 qint64 readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows,
               const ReadProgress& progress = {});
+
+// The table read as a view's open reads it (its columns, its rows, the data
+// version before the read), when it is small enough to be read on one core
+// (see SecondReader::kWorthFromRows); none for a larger table, which a view
+// reads on two cores with its progress shown, and for an empty table or one
+// whose first or last row cannot be read.
+std::optional<TableRead> readSmallTable(Connection& connection, const QString& table);
 
 // One row as the file holds it now; none when it is gone.
 std::optional<std::vector<Value>> readRow(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns,

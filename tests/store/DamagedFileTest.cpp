@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <optional>
+
 using Damage = DamagedNotebook::Damage;
 Q_DECLARE_METATYPE(Damage)
 
@@ -51,17 +53,34 @@ private slots:
 
     // Every entry that can be read is shown; the connection says what is
     // wrong and how many entries are lost, and nothing tried writes a byte.
-    void opensWhatCanBeReadAndNeverWrites_data() { damage_data(); }
+    // The same when the start opened the file and read the entries ahead,
+    // on a thread of its own.
+    void opensWhatCanBeReadAndNeverWrites_data()
+    {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("readAhead");
+        for (const bool ahead : {false, true}) {
+            const char* how = ahead ? ", read ahead" : "";
+            QTest::addRow("a page of entries%s", how) << Damage::EntryPage << "" << ahead;
+            QTest::addRow("the end cut off%s", how) << Damage::CutEnd << "文件的末尾缺了 2000 字节" << ahead;
+            QTest::addRow("pages cut off%s", how) << Damage::CutPages << "文件的末尾缺了 50000 字节" << ahead;
+        }
+    }
     void opensWhatCanBeReadAndNeverWrites()
     {
         QFETCH(Damage, damage);
         QFETCH(QString, what);
+        QFETCH(bool, readAhead);
         DamagedNotebook notebook(damage);
         QVERIFY(notebook.readableTitles().size() < notebook.entries());
         {
             store::Connection connection;
             connection.setConnectionText(notebook.connectionText());
-            connection.connect();
+            std::optional<store::ConnectAhead> ahead;
+            if (readAhead)
+                ahead.emplace(notebook.connectionText(), kEntriesTable);
+            connection.connect(ahead ? &*ahead : nullptr);
             store::TableView settings(connection, kSettingsTable);
             store::TableView entries(connection, kEntriesTable);
             store::TableView groups(connection, kGroupsTable);

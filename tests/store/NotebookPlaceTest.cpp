@@ -138,6 +138,7 @@ private slots:
         QFile beside(store::dataFilePath(program));
         QVERIFY(beside.open(QIODevice::WriteOnly));
         beside.close();
+        QCOMPARE(store::existingNotebookFor(program), path("programs/mjjx.dat"));
         QCOMPARE(store::notebookFor(program), path("programs/mjjx.dat"));
         QVERIFY(contentOf(path("data")).isEmpty());
     }
@@ -146,8 +147,12 @@ private slots:
     {
         m_dataHome->set(path("data"));
         const QString program = path("programs/mjjx.bin");
+        // Looking for it makes nothing.
+        QCOMPARE(store::existingNotebookFor(program), QString());
+        QVERIFY(contentOf(path("data")).isEmpty());
         const QString made = store::notebookFor(program);
         QCOMPARE(made, path("data/mjjx/mjjx.dat"));
+        QCOMPARE(store::existingNotebookFor(program), made);
         QCOMPARE(contentOf(path("data")), (QStringList{"mjjx 700", "mjjx/mjjx.dat 600"}));
         QVERIFY(!QFileInfo::exists(path("programs/mjjx.dat")));
 
