@@ -65,16 +65,27 @@ steps='
     xdotool mousemove --sync $((X + 818 + 20)) $((Y + 3 + 11)) click 1
   }
   answer() { timeout 60 xdotool search --sync --onlyvisible --name "$1" >/dev/null || exit 11; xdotool key Return; }
-  ended() { timeout 60 bash -c "while kill -0 $pid 2>/dev/null; do sleep 0.1; done"; wait $pid; }
+  ended() {
+    timeout 60 bash -c "while kill -0 $pid 2>/dev/null; do sleep 0.1; done"
+    wait $pid
+    local s=$?
+    echo $s >"$work/status"
+    return $s
+  }
 '
 # Runs the steps given under Xvfb; its status is the program's. The search
 # for a free display starts at a number of its own, so that suites running
 # side by side do not start on the same display at the same moment.
 under_xvfb() {
   set +e
+  rm -f "$work/status"
   xvfb-run -a -n $((100 + RANDOM % 800)) -s "-ac -screen 0 1280x1024x24" env work="$work" run_as="${run_as:-}" \
     XDG_DATA_HOME="${data_home:-$XDG_DATA_HOME}" bash -uo pipefail -c "$steps $1"
   status=$?
+  # Once the program has ended, its own status: on a busy machine xvfb-run
+  # now and then fails to remove its temporary folder and ends with a status
+  # of its own.
+  [[ -s "$work/status" ]] && status=$(<"$work/status")
   set -e
 }
 
