@@ -17,6 +17,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace store {
@@ -64,7 +65,8 @@ OpenedFile openFile(const QString& connectionText)
 }  // namespace
 
 ConnectAhead::ConnectAhead(const QString& connectionText, const QString& readAheadTable)
-    : m_text(connectionText), m_opened(std::async(std::launch::async, &ConnectAhead::open, connectionText, readAheadTable))
+    : m_text(connectionText),
+      m_opened(std::async(std::launch::async, &ConnectAhead::open, connectionText, readAheadTable, m_progress.get()))
 {
 }
 
@@ -80,7 +82,7 @@ ConnectAhead::~ConnectAhead()
     }
 }
 
-ConnectAhead::Opened ConnectAhead::open(const QString& connectionText, const QString& table)
+ConnectAhead::Opened ConnectAhead::open(const QString& connectionText, const QString& table, Progress* progress)
 {
     Opened opened{openFile(connectionText), std::nullopt};
     if (table.isEmpty())
@@ -91,7 +93,10 @@ ConnectAhead::Opened ConnectAhead::open(const QString& connectionText, const QSt
     reading.setConnectionText(connectionText);
     reading.adopt(std::move(opened.file));
     try {
-        opened.table = readSmallTable(reading, table);
+        opened.table = readSmallTable(reading, table, [progress](qint64 read, qint64 expected) {
+            progress->rowsExpected.store(expected, std::memory_order_relaxed);
+            progress->rowsRead.store(read, std::memory_order_relaxed);
+        });
     } catch (...) {
         // The view reads the table itself when it opens, and meets whatever
         // stopped this read there, where it can be told.
@@ -100,11 +105,15 @@ ConnectAhead::Opened ConnectAhead::open(const QString& connectionText, const QSt
     return opened;
 }
 
-void Connection::connect(ConnectAhead* ahead)
+void Connection::connect(ConnectAhead* ahead, const ReadProgress& progress)
 {
     if (isConnected())
         return;
     if (ahead && ahead->m_opened.valid() && ahead->m_text == m_text) {
+        constexpr auto kReportWhileWaiting = std::chrono::milliseconds(30);
+        while (progress && ahead->m_opened.wait_for(kReportWhileWaiting) != std::future_status::ready)
+            progress(ahead->m_progress->rowsRead.load(std::memory_order_relaxed),
+                     ahead->m_progress->rowsExpected.load(std::memory_order_relaxed));
         ConnectAhead::Opened opened = ahead->m_opened.get();
         adopt(std::move(opened.file));
         m_readAhead = std::move(opened.table);

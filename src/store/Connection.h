@@ -2,13 +2,16 @@
 
 #include "store/FileStamp.h"
 #include "store/TableRead.h"
+#include "store/TableReader.h"
 #include "store/UseMark.h"
 #include "store/WriteCounter.h"
 
 #include <QMap>
 #include <QString>
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -58,9 +61,16 @@ private:
         OpenedFile file;
         std::optional<TableRead> table;
     };
-    static Opened open(const QString& connectionText, const QString& table);
+    // How far the read of the table has come, for the progress of a connect
+    // that waits for it.
+    struct Progress {
+        std::atomic<qint64> rowsRead{0};
+        std::atomic<qint64> rowsExpected{0};
+    };
+    static Opened open(const QString& connectionText, const QString& table, Progress* progress);
 
     QString m_text;
+    std::unique_ptr<Progress> m_progress = std::make_unique<Progress>();
     std::future<Opened> m_opened;
 };
 
@@ -85,7 +95,9 @@ public:
 
     // Takes what `ahead` opened when it was begun with this connection text
     // (its error too, when it failed); opens the file itself otherwise.
-    void connect(ConnectAhead* ahead = nullptr);
+    // While it waits for a table read ahead, `progress` hears how far that
+    // has come, as a view's open would tell it.
+    void connect(ConnectAhead* ahead = nullptr, const ReadProgress& progress = {});
     void disconnect();
     bool isConnected() const { return m_db != nullptr; }
     // Whether the connection stores nothing: the connection text asked for

@@ -271,7 +271,7 @@ qint64 readRows(Connection& connection, const QString& table, const std::vector<
     return counted && *counted > total ? *counted - total : -1;
 }
 
-std::optional<TableRead> readSmallTable(Connection& connection, const QString& table)
+std::optional<TableRead> readSmallTable(Connection& connection, const QString& table, const ReadProgress& progress)
 {
     // An empty table, or one whose ends cannot be read, is left to the view.
     const std::optional<RowidRange> range = rowidRange(connection, table);
@@ -281,7 +281,7 @@ std::optional<TableRead> readSmallTable(Connection& connection, const QString& t
     read.table = table;
     read.columns = readColumns(connection, table);
     read.dataVersion = connection.stamp(table).dataVersion;
-    read.unreadable = readRows(connection, table, read.columns, read.rows);
+    read.unreadable = readRows(connection, table, read.columns, read.rows, progress);
     if (read.unreadable != 0)
         read.dataVersion = connection.stamp(table).dataVersion;
     return read;

@@ -42,7 +42,8 @@ qint64 readRows(Connection& connection, const QString& table, const std::vector<
 // (see SecondReader::kWorthFromRows); none for a larger table, which a view
 // reads on two cores with its progress shown, and for an empty table or one
 // whose first or last row cannot be read.
-std::optional<TableRead> readSmallTable(Connection& connection, const QString& table);
+std::optional<TableRead> readSmallTable(Connection& connection, const QString& table,
+                                       const ReadProgress& progress = {});
 
 // One row as the file holds it now; none when it is gone.
 std::optional<std::vector<Value>> readRow(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns,

@@ -153,7 +153,7 @@ void TForm_mjjx::connectHandlers()
 
 void TForm_mjjx::FormCreate(const store::ReadProgress& progress, store::ConnectAhead* ahead)
 {
-    connectToDataFile(ahead);
+    connectToDataFile(ahead, progress);
     store::starttrace::mark("connected");
 
     // Only the start reports: a later read of the entries (after another
@@ -210,12 +210,12 @@ QString TForm_mjjx::connectionTextFor(const QString& dataFile, const store::Writ
 // A file or a folder that cannot be written is opened for reading only, so
 // that the notebook can still be read; the title says so, and the user is
 // told once, when the window is first shown.
-void TForm_mjjx::connectToDataFile(store::ConnectAhead* ahead)
+void TForm_mjjx::connectToDataFile(store::ConnectAhead* ahead, const store::ReadProgress& progress)
 {
     const store::WriteAccess access =
         writeAccessProbe ? writeAccessProbe(m_dataFile) : store::writeAccess(m_dataFile);
     ADOConnection_mjjx.setConnectionText(connectionTextFor(m_dataFile, access));
-    ADOConnection_mjjx.connect(ahead);
+    ADOConnection_mjjx.connect(ahead, progress);
 
     using Kind = store::WriteAccess::Kind;
     const QString cannotStore = QStringLiteral("笔记本只能查看，所做的修改都无法保存。");

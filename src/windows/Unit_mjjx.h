@@ -208,7 +208,7 @@ private:
     void createControls();
     void bindControls();
     void connectHandlers();
-    void connectToDataFile(store::ConnectAhead* ahead);
+    void connectToDataFile(store::ConnectAhead* ahead, const store::ReadProgress& progress = {});
     void restoreCheckBox(QCheckBox* box, bool checked, void (TForm_mjjx::*show)(), void (TForm_mjjx::*handler)());
     void showWordWrap();
     void showStayOnTop();

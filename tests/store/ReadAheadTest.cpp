@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -100,6 +101,31 @@ private slots:
         store::TableView again(connection, kEntriesTable);
         again.open();
         QCOMPARE(shownColumn(again), storedTitles(notebook));
+    }
+
+    // A connect that waits for the read ahead tells how far it has come, as
+    // the view's own read would: the opening window shows it on a slow disk.
+    void aConnectThatWaitsTellsHowFarTheReadHasCome()
+    {
+        TestNotebook notebook;
+        const int rows = 3000;
+        notebook.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                                     "INSERT INTO 墨笺锦匣 (分组, 标题, 内容) SELECT 1, '条目' || i, printf('%.*c', 2000, 'x') FROM n"),
+                      {store::Value(rows)});
+        store::Connection connection;
+        connection.setConnectionText(notebook.connectionText());
+        store::ConnectAhead ahead(notebook.connectionText(), kEntriesTable);
+        QList<qint64> told;
+        // The key derivation alone keeps the connect waiting a while.
+        connection.connect(&ahead, [&](qint64 read, qint64 expected) {
+            QVERIFY(read <= rows && expected <= rows);
+            told << read;
+        });
+        QVERIFY(!told.isEmpty());
+        QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+        store::TableView entries(connection, kEntriesTable);
+        entries.open();
+        QCOMPARE(entries.displayRowCount(), rows);
     }
 
     // What was read ahead and never taken goes with the connect.
