@@ -183,6 +183,15 @@ sqlite3* Connection::handle() const
     return m_db;
 }
 
+FileIdentity fileIdentity(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 FileFate Connection::fileFate() const
 {
     struct stat status {};

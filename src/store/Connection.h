@@ -25,6 +25,17 @@ class TableView;
 // a restore may put another file in its place, or delete it.
 enum class FileFate { Same, Replaced, Deleted };
 
+// The file at a path as the system tells of it: which file it is, its length
+// and when it was last written; all unset when there is none.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = -1;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity fileIdentity(const QString& path);
+
 // What is known to be wrong with a damaged data file.
 struct FileDamage {
     QString what;                  // in words, when more than "a page cannot be read" is known

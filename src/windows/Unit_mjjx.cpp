@@ -228,6 +228,7 @@ void TForm_mjjx::connectToDataFile(store::ConnectAhead* ahead, const store::Read
     m_damageNotice.clear();
     m_damageTold = false;
     m_fateTold = store::FileFate::Same;
+    m_replacementOffered = {};
     showTitle();
 }
 
@@ -319,8 +320,14 @@ void TForm_mjjx::checkDataFile()
         ~Done() { flag = false; }
     } done{m_checkingFile};
     const store::FileFate fate = ADOConnection_mjjx.fileFate();
-    if (fate != m_fateTold) {
+    // A replacement is offered once; again only when another file stands
+    // there, or the same one has been written further: a sync tool that had
+    // not finished the copy the user tried to open.
+    const store::FileIdentity atPath =
+        fate == store::FileFate::Replaced ? store::fileIdentity(m_dataFile) : store::FileIdentity{};
+    if (fate != m_fateTold || atPath != m_replacementOffered) {
         m_fateTold = fate;
+        m_replacementOffered = atPath;
         showTitle();
         if (fate == store::FileFate::Deleted) {
             infoMessage(this, QStringLiteral("数据文件 %1 已被删除：以后所做的修改都无法保存。"

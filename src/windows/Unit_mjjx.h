@@ -240,6 +240,7 @@ private:
     QString m_damageNotice;
     bool m_damageTold = false;
     store::FileFate m_fateTold = store::FileFate::Same;
+    store::FileIdentity m_replacementOffered;  // the file last offered in place of the data file
     bool m_checkingFile = false;
     QStringList m_noticesWhenShown;
     std::unique_ptr<DailyBackupRun> m_backup;

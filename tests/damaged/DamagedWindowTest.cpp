@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdio>
+
 using Damage = DamagedNotebook::Damage;
 Q_DECLARE_METATYPE(Damage)
 
@@ -405,6 +407,39 @@ private slots:
         window.reset();
         QCOMPARE(fileBytes(notebook.dataFile()), junk);
         QCOMPARE(fileBytes(notebook.dataFile() + QStringLiteral(".old")), before);
+    }
+
+    // A new file that did not open (a sync tool still copying it) is not
+    // offered again while it stays as it was, and is offered again once
+    // another file stands there: the text typed is then stored in it.
+    void aNewFileThatDidNotOpenIsOfferedAgainOnceReplaced()
+    {
+        DamagedNotebook notebook(Damage::None, 5);
+        auto window = testsupport::openNotebookWindow(notebook);
+        typeIntoEditor(*window, QStringLiteral("新打的字"));
+        notebook.closeReader();
+        const QString finished = notebook.folder() + QStringLiteral("/finished.dat");
+        QVERIFY(QFile::copy(notebook.dataFile(), finished));
+        QVERIFY(QFile::rename(notebook.dataFile(), notebook.dataFile() + QStringLiteral(".old")));
+        QFile partial(notebook.dataFile());
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        QVERIFY(partial.write(QByteArray(4096, '\0')) == 4096);
+        partial.close();
+
+        testsupport::ModalAnswerer answerer;
+        const QString failure = openTheNewFile(*window, answerer);
+        QVERIFY2(failure.contains(notebook.dataFile()), qPrintable(failure));
+        answerer.clear();
+        window->checkDataFile();
+        QCOMPARE(answerer.texts(), QStringList());
+
+        // The copy finished and renamed into place, as a sync tool does.
+        QCOMPARE(::rename(QFile::encodeName(finished).constData(), QFile::encodeName(notebook.dataFile()).constData()),
+                 0);
+        QCOMPARE(openTheNewFile(*window, answerer), QString());
+        const QString stored = notebook.scalar(QStringLiteral("SELECT 内容 FROM 墨笺锦匣 WHERE rowid = 1")).toText();
+        QVERIFY2(stored.endsWith(QStringLiteral("新打的字")), qPrintable(stored));
+        QVERIFY(!window->ADOTable_mjjx.isEditing());
     }
 
     // A deleted data file: the window says so once, stores nothing and closes.
