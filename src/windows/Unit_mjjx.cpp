@@ -229,6 +229,7 @@ void TForm_mjjx::connectToDataFile(store::ConnectAhead* ahead, const store::Read
     m_damageTold = false;
     m_fateTold = store::FileFate::Same;
     m_replacementOffered = {};
+    m_replacementDeclined = false;
     showTitle();
 }
 
@@ -320,14 +321,17 @@ void TForm_mjjx::checkDataFile()
         ~Done() { flag = false; }
     } done{m_checkingFile};
     const store::FileFate fate = ADOConnection_mjjx.fileFate();
-    // A replacement is offered once; again only when another file stands
-    // there, or the same one has been written further: a sync tool that had
-    // not finished the copy the user tried to open.
+    // A replacement is offered once; again when another file stands there,
+    // or, after an offer taken that did not open, when the same file has been
+    // written further: a sync tool had not finished the copy.
     const store::FileIdentity atPath =
         fate == store::FileFate::Replaced ? store::fileIdentity(m_dataFile) : store::FileIdentity{};
-    if (fate != m_fateTold || atPath != m_replacementOffered) {
+    const bool anotherFile =
+        atPath.device != m_replacementOffered.device || atPath.inode != m_replacementOffered.inode;
+    if (fate != m_fateTold || anotherFile || (!m_replacementDeclined && atPath != m_replacementOffered)) {
         m_fateTold = fate;
         m_replacementOffered = atPath;
+        m_replacementDeclined = false;
         showTitle();
         if (fate == store::FileFate::Deleted) {
             infoMessage(this, QStringLiteral("数据文件 %1 已被删除：以后所做的修改都无法保存。"
@@ -343,6 +347,8 @@ void TForm_mjjx::checkDataFile()
             box.setDefaultButton(QMessageBox::Yes);
             if (box.exec() == QMessageBox::Yes)
                 reopenReplacedFile();
+            else
+                m_replacementDeclined = true;
             return;
         }
     }

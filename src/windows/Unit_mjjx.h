@@ -241,6 +241,7 @@ private:
     bool m_damageTold = false;
     store::FileFate m_fateTold = store::FileFate::Same;
     store::FileIdentity m_replacementOffered;  // the file last offered in place of the data file
+    bool m_replacementDeclined = false;
     bool m_checkingFile = false;
     QStringList m_noticesWhenShown;
     std::unique_ptr<DailyBackupRun> m_backup;

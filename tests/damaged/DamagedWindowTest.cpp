@@ -442,6 +442,39 @@ private slots:
         QVERIFY(!window->ADOTable_mjjx.isEditing());
     }
 
+    // An offer declined is not made again while another program goes on
+    // writing the new file, only for yet another file in its place.
+    void aDeclinedOfferIsMadeAgainOnlyForAnotherFile()
+    {
+        DamagedNotebook notebook(Damage::None, 5);
+        auto window = testsupport::openNotebookWindow(notebook);
+        QVERIFY(replaceDataFile(notebook));
+        const auto decline = [](QMessageBox& box) {
+            QVERIFY2(box.text().contains(QStringLiteral("已被另一个程序替换")), qPrintable(box.text()));
+            box.button(QMessageBox::No)->click();
+        };
+        testsupport::ModalAnswerer answerer;
+        answerer.expect<QMessageBox>(decline);
+        window->checkDataFile();
+        QVERIFY(answerer.waitUntilAnswered());
+
+        notebook.addEntry(1, QStringLiteral("另一个程序加的"));
+        answerer.clear();
+        window->checkDataFile();
+        QCOMPARE(answerer.texts(), QStringList());
+
+        // Yet another file in its place.
+        notebook.closeReader();
+        const QString another = notebook.folder() + QStringLiteral("/another.dat");
+        QVERIFY(QFile::copy(notebook.dataFile(), another));
+        QCOMPARE(::rename(QFile::encodeName(another).constData(), QFile::encodeName(notebook.dataFile()).constData()),
+                 0);
+        answerer.expect<QMessageBox>(decline);
+        window->checkDataFile();
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(answerer.texts().size(), 1);
+    }
+
     // A deleted data file: the window says so once, stores nothing and closes.
     void aDeletedFileIsSaidAndTheWindowCloses()
     {
