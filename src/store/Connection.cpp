@@ -130,7 +130,6 @@ void Connection::adopt(OpenedFile opened)
     m_readOnly = settings.access == Access::ReadOnly;
     m_damage = opened.damage;
     m_unreadableRows.clear();
-    m_readAhead.reset();
     m_file = settings.dataSource;
     struct stat status {};
     if (::stat(QFile::encodeName(m_file).constData(), &status) == 0) {
@@ -146,19 +145,22 @@ OpenedFile Connection::release()
     m_writes.detach();
     OpenedFile opened{std::move(m_mark), m_db, m_damage};
     m_db = nullptr;
-    m_readAhead.reset();
     return opened;
 }
 
-std::optional<Connection::TableReadAhead> Connection::takeReadAhead(const QString& table)
+std::optional<TableRead> Connection::takeReadAhead(const QString& table)
 {
     if (!m_readAhead || m_readAhead->table != table)
         return std::nullopt;
-    TableRead read = std::move(*std::exchange(m_readAhead, std::nullopt));
+    std::optional<TableRead> read = std::exchange(m_readAhead, std::nullopt);
     if (!m_db || tableWrites(table) != 0)
         return std::nullopt;
-    const FileStamp stamp{m_session, read.dataVersion, 0};
-    return TableReadAhead{std::move(read), stamp};
+    // Read through the same database, which has written nothing since: its
+    // data version holds; the session and the count of writes are this
+    // connection's.
+    read->stamp.session = m_session;
+    read->stamp.tableWrites = 0;
+    return read;
 }
 
 void Connection::disconnect()

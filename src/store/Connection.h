@@ -138,14 +138,10 @@ public:
     qint64 tableWrites(const QString& table) { return m_writes.writes(table); }
 
     // The table read ahead by the connect (see ConnectAhead), for the first
-    // view of it to open: with the stamp the view takes, as long as this
+    // view of it to open, its stamp made this connection's, as long as this
     // connection wrote nothing into the table since (then it is dropped).
     // None for any other table.
-    struct TableReadAhead {
-        TableRead read;
-        FileStamp stamp;
-    };
-    std::optional<TableReadAhead> takeReadAhead(const QString& table);
+    std::optional<TableRead> takeReadAhead(const QString& table);
 
 private:
     friend class TableView;

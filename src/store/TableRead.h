@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ColumnInfo.h"
+#include "store/FileStamp.h"
 #include "store/ViewRows.h"
 
 #include <QString>
@@ -10,14 +11,14 @@
 
 namespace store {
 
-// A table read whole before any view asked for it (see ConnectAhead): what
-// the view's own open would have read, for the view to take instead.
+// A table read whole, as a view opens it (readTable), by the view itself or
+// ahead of it (see ConnectAhead).
 struct TableRead {
     QString table;
     std::vector<ColumnInfo> columns;
-    // The file's data version as the read began, or as it ended when rows
-    // were left out (see TableView::open).
-    qint64 dataVersion = -1;
+    // Where the file stood for the table as the read began, or as it ended
+    // when rows were left out (see readTable).
+    FileStamp stamp;
     ViewRows rows;
     qint64 unreadable = 0;  // as readRows() returns it
 };

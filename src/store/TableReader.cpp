@@ -271,20 +271,24 @@ qint64 readRows(Connection& connection, const QString& table, const std::vector<
     return counted && *counted > total ? *counted - total : -1;
 }
 
-std::optional<TableRead> readSmallTable(Connection& connection, const QString& table, const ReadProgress& progress)
+TableRead readTable(Connection& connection, const QString& table, const ReadProgress& progress)
 {
-    // An empty table, or one whose ends cannot be read, is left to the view.
-    const std::optional<RowidRange> range = rowidRange(connection, table);
-    if (!range || range->last - range->first >= SecondReader::kWorthFromRows)
-        return std::nullopt;
     TableRead read;
     read.table = table;
     read.columns = readColumns(connection, table);
-    read.dataVersion = connection.stamp(table).dataVersion;
+    read.stamp = connection.stamp(table);
     read.unreadable = readRows(connection, table, read.columns, read.rows, progress);
     if (read.unreadable != 0)
-        read.dataVersion = connection.stamp(table).dataVersion;
+        read.stamp = connection.stamp(table);
     return read;
+}
+
+std::optional<TableRead> readSmallTable(Connection& connection, const QString& table, const ReadProgress& progress)
+{
+    const std::optional<RowidRange> range = rowidRange(connection, table);
+    if (!range || range->last - range->first >= SecondReader::kWorthFromRows)
+        return std::nullopt;
+    return readTable(connection, table, progress);
 }
 
 std::optional<std::vector<Value>> readRow(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns,

@@ -37,11 +37,17 @@ using ReadProgress = std::function<void(qint64 rowsRead, qint64 rowsExpected)>;
 qint64 readRows(Connection& connection, const QString& table, const std::vector<ColumnInfo>& columns, ViewRows& rows,
               const ReadProgress& progress = {});
 
-// The table read as a view's open reads it (its columns, its rows, the data
-// version before the read), when it is small enough to be read on one core
-// (see SecondReader::kWorthFromRows); none for a larger table, which a view
-// reads on two cores with its progress shown, and for an empty table or one
-// whose first or last row cannot be read.
+// The table as a view opens it: its columns, every row (readRows) and the
+// stamp of the file for it. The stamp is taken before the read, so that a
+// change landing meanwhile makes the view read again later rather than miss
+// it; after it when rows were left out: each page that failed made the engine
+// drop what it held of the file, which it counts as a change of the file.
+TableRead readTable(Connection& connection, const QString& table, const ReadProgress& progress = {});
+
+// The same when the table is small enough to be read on one core (see
+// SecondReader::kWorthFromRows); none for a larger table, which a view reads
+// on two cores with its progress shown, and for an empty table or one whose
+// first or last row cannot be read.
 std::optional<TableRead> readSmallTable(Connection& connection, const QString& table,
                                        const ReadProgress& progress = {});
 

@@ -52,33 +52,18 @@ void TableView::open()
         return;
     if (!m_connection)
         throw DataError(QStringLiteral("数据表“%1”没有连接").arg(m_table));
-    // The rows the connect read ahead, when it did, with the stamp taken as
-    // below.
-    std::optional<Connection::TableReadAhead> ahead = m_connection->takeReadAhead(m_table);
-    std::vector<ColumnInfo> columns = ahead ? std::move(ahead->read.columns) : readColumns(*m_connection, m_table);
-    m_filter.resolve(columns);
-    m_sort.resolve(columns);
-    qint64 unreadable = 0;
-    if (ahead) {
-        m_readStamp = ahead->stamp;
-        m_rows = std::move(ahead->read.rows);
-        unreadable = ahead->read.unreadable;
-    } else {
-        // Taken before the read: a change that lands between the two makes
-        // the view read again later rather than miss it.
-        m_readStamp = m_connection->stamp(m_table);
-        // A read that fails half-way leaves the view closed and empty, not
-        // holding part of the table.
-        // Rows on a damaged page are left out; the connection hears of them
-        // and stores nothing more. Each page that failed made the engine drop
-        // what it held of the file, which it counts as a change of the file:
-        // the stamp is the one after the read.
-        unreadable = readRows(*m_connection, m_table, columns, m_rows, m_readProgress);
-    }
-    m_connection->noteUnreadableRows(m_table, unreadable);
-    if (unreadable != 0 && !ahead)
-        m_readStamp = m_connection->stamp(m_table);
-    m_columns = std::move(columns);
+    // The rows the connect read ahead, when it did. A read that fails
+    // half-way leaves the view closed and empty, not holding part of the
+    // table. Rows on a damaged page are left out; the connection hears of
+    // them and stores nothing more.
+    std::optional<TableRead> ahead = m_connection->takeReadAhead(m_table);
+    TableRead read = ahead ? std::move(*ahead) : readTable(*m_connection, m_table, m_readProgress);
+    m_filter.resolve(read.columns);
+    m_sort.resolve(read.columns);
+    m_readStamp = read.stamp;
+    m_rows = std::move(read.rows);
+    m_connection->noteUnreadableRows(m_table, read.unreadable);
+    m_columns = std::move(read.columns);
     m_writer.emplace(*m_connection, m_table, m_columns);
 
     m_state = ViewState::Browse;

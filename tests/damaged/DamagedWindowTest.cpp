@@ -67,12 +67,21 @@ bool replaceDataFile(TestNotebook& notebook)
            && QFile::rename(copy, notebook.dataFile());
 }
 
-// Answers the window's offer to open the file that replaced the data file.
-void expectTheOfferToOpenTheNewFile(testsupport::ModalAnswerer& answerer)
+// Puts `file` in place of the data file in one step, over what is there, as
+// a sync tool does once its copy is whole.
+bool renameIntoPlace(const QString& file, TestNotebook& notebook)
 {
-    answerer.expect<QMessageBox>([](QMessageBox& box) {
+    notebook.closeReader();
+    return ::rename(QFile::encodeName(file).constData(), QFile::encodeName(notebook.dataFile()).constData()) == 0;
+}
+
+// Answers the window's offer to open the file that replaced the data file.
+void expectTheOfferToOpenTheNewFile(testsupport::ModalAnswerer& answerer,
+                                    QMessageBox::StandardButton answer = QMessageBox::Yes)
+{
+    answerer.expect<QMessageBox>([answer](QMessageBox& box) {
         QVERIFY2(box.text().contains(QStringLiteral("已被另一个程序替换")), qPrintable(box.text()));
-        box.button(QMessageBox::Yes)->click();
+        box.button(answer)->click();
     });
 }
 
@@ -433,9 +442,7 @@ private slots:
         window->checkDataFile();
         QCOMPARE(answerer.texts(), QStringList());
 
-        // The copy finished and renamed into place, as a sync tool does.
-        QCOMPARE(::rename(QFile::encodeName(finished).constData(), QFile::encodeName(notebook.dataFile()).constData()),
-                 0);
+        QVERIFY(renameIntoPlace(finished, notebook));
         QCOMPARE(openTheNewFile(*window, answerer), QString());
         const QString stored = notebook.scalar(QStringLiteral("SELECT 内容 FROM 墨笺锦匣 WHERE rowid = 1")).toText();
         QVERIFY2(stored.endsWith(QStringLiteral("新打的字")), qPrintable(stored));
@@ -449,12 +456,8 @@ private slots:
         DamagedNotebook notebook(Damage::None, 5);
         auto window = testsupport::openNotebookWindow(notebook);
         QVERIFY(replaceDataFile(notebook));
-        const auto decline = [](QMessageBox& box) {
-            QVERIFY2(box.text().contains(QStringLiteral("已被另一个程序替换")), qPrintable(box.text()));
-            box.button(QMessageBox::No)->click();
-        };
         testsupport::ModalAnswerer answerer;
-        answerer.expect<QMessageBox>(decline);
+        expectTheOfferToOpenTheNewFile(answerer, QMessageBox::No);
         window->checkDataFile();
         QVERIFY(answerer.waitUntilAnswered());
 
@@ -467,9 +470,8 @@ private slots:
         notebook.closeReader();
         const QString another = notebook.folder() + QStringLiteral("/another.dat");
         QVERIFY(QFile::copy(notebook.dataFile(), another));
-        QCOMPARE(::rename(QFile::encodeName(another).constData(), QFile::encodeName(notebook.dataFile()).constData()),
-                 0);
-        answerer.expect<QMessageBox>(decline);
+        QVERIFY(renameIntoPlace(another, notebook));
+        expectTheOfferToOpenTheNewFile(answerer, QMessageBox::No);
         window->checkDataFile();
         QVERIFY(answerer.waitUntilAnswered());
         QCOMPARE(answerer.texts().size(), 1);
