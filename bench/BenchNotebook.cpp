@@ -1,11 +1,12 @@
 #include "BenchNotebook.h"
 
-#include "store/Connection.h"
-#include "store/DataFile.h"
-#include "store/DataFileCreation.h"
-#include "store/Schema.h"
-#include "store/Sqlite.h"
-#include "store/Transaction.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/files/DataFileCreation.h"
+#include "store/notebook/Schema.h"
+#include "store/engine/Sqlite.h"
+#include "store/engine/Transaction.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -112,7 +113,7 @@ std::string entryTitle(Random& random)
 
 void fill(const QString& path, int count)
 {
-    store::Connection connection;
+    store::NotebookConnection connection;
     connection.setConnectionText(store::connectionTextFor(path));
     connection.connect();
     Random random;

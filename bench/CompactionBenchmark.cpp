@@ -6,12 +6,13 @@
 #include "SummaryTable.h"
 #include "Timing.h"
 
-#include "store/Compaction.h"
-#include "store/Connection.h"
-#include "store/DataFile.h"
-#include "store/Query.h"
-#include "store/Schema.h"
-#include "store/Sqlite.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/files/Compaction.h"
+#include "store/engine/Connection.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/engine/Query.h"
+#include "store/notebook/Schema.h"
+#include "store/engine/Sqlite.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,7 +53,7 @@ QString ensureThinnedNotebook(const QString& notebook)
     if (!QFile::copy(notebook, partial))
         throw std::runtime_error("cannot copy the notebook for the compaction");
     {
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(store::connectionTextFor(partial));
         connection.connect();
         store::Query remove;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Schema.h"
-#include "store/Sqlite.h"
+#include "store/notebook/Schema.h"
+#include "store/engine/Sqlite.h"
 
 #include <cstdint>
 #include <limits>

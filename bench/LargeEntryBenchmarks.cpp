@@ -8,13 +8,14 @@
 #include "controls/DBEdit.h"
 #include "controls/DBMemo.h"
 #include "controls/SearchHighlighter.h"
-#include "store/Connection.h"
-#include "store/DataFile.h"
-#include "store/DataFileCreation.h"
-#include "store/Schema.h"
-#include "store/Sqlite.h"
-#include "store/Transaction.h"
-#include "windows/Unit_mjjx.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/files/DataFileCreation.h"
+#include "store/notebook/Schema.h"
+#include "store/engine/Sqlite.h"
+#include "store/engine/Transaction.h"
+#include "windows/main/Unit_mjjx.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ void ensureNotebook(const QString& path, Fill fill)
     QFile::remove(partial);
     store::createDataFile(partial);
     {
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(store::connectionTextFor(partial));
         connection.connect();
         store::Transaction transaction(connection);
@@ -144,7 +145,7 @@ QString hugeEntryNotebook(const std::string& notebook)
 // user left it.
 void resetSettings(const QString& path, int group)
 {
-    store::Connection connection;
+    store::NotebookConnection connection;
     connection.setConnectionText(store::connectionTextFor(path));
     connection.connect();
     store::sqlite::Statement update(connection.handle(),

@@ -4,8 +4,8 @@
 #include "SummaryTable.h"
 #include "Timing.h"
 
-#include "store/LikePattern.h"
-#include "store/TextFinder.h"
+#include "store/text/LikePattern.h"
+#include "store/text/TextFinder.h"
 
 #include <QString>
 

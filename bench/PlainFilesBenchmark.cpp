@@ -6,9 +6,9 @@
 #include "SummaryTable.h"
 #include "Timing.h"
 
-#include "store/DailyBackup.h"
-#include "store/DataFile.h"
-#include "store/NotebookExport.h"
+#include "store/files/DailyBackup.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/files/NotebookExport.h"
 
 #include <QDate>
 #include <QDir>

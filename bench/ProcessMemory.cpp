@@ -1,9 +1,10 @@
 #include "ProcessMemory.h"
 
-#include "store/Connection.h"
-#include "store/DataFile.h"
-#include "store/Schema.h"
-#include "store/TableView.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/notebook/Schema.h"
+#include "store/views/TableView.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,7 +56,7 @@ int runMemoryProbe(const QString& notebook)
 {
     ViewMemory m;
     m.before = residentBytes();
-    store::Connection connection;
+    store::NotebookConnection connection;
     connection.setConnectionText(store::connectionTextFor(notebook));
     connection.connect();
     store::TableView entries(connection, store::schema::kEntriesTable);

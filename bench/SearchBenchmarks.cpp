@@ -7,9 +7,9 @@
 #include "SummaryTable.h"
 #include "Timing.h"
 
-#include "store/EntrySearch.h"
-#include "store/Schema.h"
-#include "store/TableView.h"
+#include "store/notebook/EntrySearch.h"
+#include "store/notebook/Schema.h"
+#include "store/views/TableView.h"
 
 #include <memory>
 #include <optional>

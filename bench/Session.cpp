@@ -1,7 +1,7 @@
 #include "Session.h"
 
-#include "store/DataFile.h"
-#include "store/Schema.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/notebook/Schema.h"
 
 namespace bench {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "store/Connection.h"
-#include "store/TableView.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/views/TableView.h"
 
 #include <QString>
 
@@ -18,7 +19,7 @@ struct Session {
     explicit Session(const QString& notebook);
 
     QString notebook;
-    store::Connection connection;
+    store::NotebookConnection connection;
     store::TableView entries;
     std::vector<std::string_view> texts;
     std::int64_t textBytes = 0;  // all texts the view holds, titles included

@@ -8,10 +8,10 @@
 #include "SummaryTable.h"
 #include "Timing.h"
 
-#include "store/EntrySearch.h"
-#include "store/NotebookCheck.h"
-#include "store/Schema.h"
-#include "store/Sqlite.h"
+#include "store/notebook/EntrySearch.h"
+#include "store/notebook/NotebookCheck.h"
+#include "store/notebook/Schema.h"
+#include "store/engine/Sqlite.h"
 
 #include <benchmark/benchmark.h>
 

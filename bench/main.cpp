@@ -23,7 +23,7 @@
 #include "StoreBenchmarks.h"
 #include "SummaryReporter.h"
 
-#include "store/DataError.h"
+#include "store/engine/DataError.h"
 
 #include <benchmark/benchmark.h>
 

@@ -39,10 +39,10 @@ install(FILES "${staged}/bin/mjjx" DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 set(icon_dir "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
 foreach(size 32 64 128 256)
-  configure_file("${CMAKE_SOURCE_DIR}/src/windows/icons/mjjx-${size}.png" "${staged}/icons/${size}/mjjx.png" COPYONLY)
+  configure_file("${CMAKE_SOURCE_DIR}/src/windows/base/icons/mjjx-${size}.png" "${staged}/icons/${size}/mjjx.png" COPYONLY)
   install(FILES "${staged}/icons/${size}/mjjx.png" DESTINATION "${icon_dir}/${size}x${size}/apps")
 endforeach()
-configure_file("${CMAKE_SOURCE_DIR}/src/windows/icons/mjjx.svg" "${staged}/icons/scalable/mjjx.svg" COPYONLY)
+configure_file("${CMAKE_SOURCE_DIR}/src/windows/base/icons/mjjx.svg" "${staged}/icons/scalable/mjjx.svg" COPYONLY)
 install(FILES "${staged}/icons/scalable/mjjx.svg" DESTINATION "${icon_dir}/scalable/apps")
 
 install(FILES "${MJJX_DESKTOP_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

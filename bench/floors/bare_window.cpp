@@ -3,7 +3,7 @@
 // and the same substitutes for them, and nothing else: no data file, no
 // login, no restore.
 
-#include "windows/Fonts.h"
+#include "windows/base/Fonts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

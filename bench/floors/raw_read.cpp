@@ -9,9 +9,9 @@
 
 #include "../EveryCell.h"
 
-#include "store/DataFile.h"
-#include "store/Sqlite.h"
-#include "store/StartTrace.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/engine/Sqlite.h"
+#include "store/engine/StartTrace.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/DataSource.h"
+#include "store/views/DataSource.h"
 
 #include <QString>
 

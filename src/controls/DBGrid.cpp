@@ -4,7 +4,7 @@
 #include "controls/ErrorBoundary.h"
 #include "controls/InputComposition.h"
 #include "controls/ViewTableModel.h"
-#include "store/TableView.h"
+#include "store/views/TableView.h"
 
 #include <QApplication>
 #include <QHeaderView>

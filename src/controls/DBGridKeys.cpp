@@ -8,7 +8,7 @@
 #include "controls/ErrorBoundary.h"
 #include "controls/LeavingKeys.h"
 #include "controls/ViewTableModel.h"
-#include "store/TableView.h"
+#include "store/views/TableView.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

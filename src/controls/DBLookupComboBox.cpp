@@ -3,8 +3,8 @@
 #include "controls/DropDownWidth.h"
 #include "controls/ErrorBoundary.h"
 #include "controls/OnFailure.h"
-#include "store/ColumnInfo.h"
-#include "store/TableView.h"
+#include "store/views/ColumnInfo.h"
+#include "store/views/TableView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

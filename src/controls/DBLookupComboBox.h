@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CallbackLink.h"
-#include "store/Value.h"
+#include "store/engine/Value.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "controls/ErrorBoundary.h"
 #include "controls/LeavingKeys.h"
 #include "controls/SearchHighlighter.h"
-#include "store/TableView.h"
+#include "store/views/TableView.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>

@@ -1,7 +1,7 @@
 #include "controls/ErrorBoundary.h"
 
-#include "store/DataError.h"
-#include "store/PostConflict.h"
+#include "store/engine/DataError.h"
+#include "store/views/PostConflict.h"
 
 #include <QtGlobal>
 

@@ -1,8 +1,8 @@
 #include "controls/FieldBinding.h"
 
 #include "controls/OnFailure.h"
-#include "store/ColumnInfo.h"
-#include "store/TableView.h"
+#include "store/views/ColumnInfo.h"
+#include "store/views/TableView.h"
 
 #include <QScopedValueRollback>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/TextOccurrences.h"
-#include "store/TextFinder.h"
+#include "store/text/TextFinder.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "controls/TextOccurrences.h"
 
-#include "store/TextFinder.h"
+#include "store/text/TextFinder.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #include "controls/ViewTableModel.h"
 
-#include "store/ColumnInfo.h"
-#include "store/TableView.h"
+#include "store/views/ColumnInfo.h"
+#include "store/views/TableView.h"
 
 #include <QScopedValueRollback>
 

@@ -1,6 +1,6 @@
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
-#include "windows/Unit_gy.h"
+#include "windows/dialogs/Unit_gy.h"
 
 #include <QApplication>
 #include <QLabel>

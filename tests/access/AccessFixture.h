@@ -1,7 +1,8 @@
 #pragma once
 
-#include "store/Connection.h"
-#include "store/TableView.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/views/TableView.h"
 #include "support/TestNotebook.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ struct UsersView {
         users->open();
     }
 
-    store::Connection connection;
+    store::NotebookConnection connection;
     std::unique_ptr<store::TableView> users;
     QWidget mainWindow;
 };

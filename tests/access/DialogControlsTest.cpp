@@ -1,8 +1,8 @@
 #include "AccessFixture.h"
 #include "support/TestMain.h"
-#include "windows/Unit_dl.h"
-#include "windows/Unit_xgmm.h"
-#include "windows/Unit_xgyhm.h"
+#include "windows/dialogs/Unit_dl.h"
+#include "windows/dialogs/Unit_xgmm.h"
+#include "windows/dialogs/Unit_xgyhm.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/PendingEvents.h"
 #include "support/TestMain.h"
-#include "windows/Unit_dl.h"
+#include "windows/dialogs/Unit_dl.h"
 
 #include <QApplication>
 #include <QLineEdit>

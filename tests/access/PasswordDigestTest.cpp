@@ -1,5 +1,5 @@
-#include "store/AnsiText.h"
-#include "store/PasswordDigest.h"
+#include "store/text/AnsiText.h"
+#include "store/notebook/PasswordDigest.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 

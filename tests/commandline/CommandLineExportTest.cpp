@@ -1,4 +1,4 @@
-#include "store/PasswordDigest.h"
+#include "store/notebook/PasswordDigest.h"
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"

@@ -1,5 +1,5 @@
-#include "store/Compaction.h"
-#include "store/DataError.h"
+#include "store/files/Compaction.h"
+#include "store/engine/DataError.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 

@@ -1,8 +1,9 @@
 #include "controls/DBComboBox.h"
-#include "store/Connection.h"
-#include "store/DataSource.h"
-#include "store/Schema.h"
-#include "store/TableView.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/views/DataSource.h"
+#include "store/notebook/Schema.h"
+#include "store/views/TableView.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 
@@ -48,7 +49,7 @@ struct Bench {
     QString stored() { return file.setting(kField).toText(); }
 
     TestNotebook file;
-    store::Connection connection;
+    store::NotebookConnection connection;
     store::TableView settings{connection, store::schema::kSettingsTable};
     store::DataSource source{&settings};
     QWidget window;

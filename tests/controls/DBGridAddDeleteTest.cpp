@@ -1,6 +1,6 @@
 #include "GridWindow.h"
 
-#include "store/DataError.h"
+#include "store/engine/DataError.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 

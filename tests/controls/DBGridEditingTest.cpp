@@ -1,7 +1,7 @@
 #include "GridWindow.h"
 
 #include "controls/CallbackLink.h"
-#include "store/DataError.h"
+#include "store/engine/DataError.h"
 #include "support/TestMain.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "GridWindow.h"
 
-#include "store/DataError.h"
-#include "store/Schema.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/Schema.h"
 #include "support/TestMain.h"
 
 #include <QHeaderView>

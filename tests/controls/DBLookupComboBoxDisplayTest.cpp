@@ -1,8 +1,9 @@
 #include "LookupBench.h"
 
 #include "controls/DropDownWidth.h"
-#include "store/DataError.h"
-#include "store/Schema.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/Schema.h"
 #include "support/TestMain.h"
 
 #include <QAbstractItemView>
@@ -124,7 +125,7 @@ private slots:
         TestNotebook file;
         file.setGroups(kGroups);
         file.setSetting(kGroup, store::Value(5));
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(file.connectionText());
         connection.connect();
         store::TableView settings(connection, store::schema::kSettingsTable);

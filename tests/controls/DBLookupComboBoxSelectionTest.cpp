@@ -1,6 +1,6 @@
 #include "LookupBench.h"
 
-#include "store/DataError.h"
+#include "store/engine/DataError.h"
 #include "support/PendingEvents.h"
 #include "support/TestMain.h"
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "controls/DBGrid.h"
-#include "store/Connection.h"
-#include "store/DataSource.h"
-#include "store/TableView.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/views/DataSource.h"
+#include "store/views/TableView.h"
 #include "support/TestNotebook.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ inline const QString kTitle = QStringLiteral("标题");
 // second control in the grid's window to take the focus.
 struct GridWindow {
     TestNotebook notebook;
-    store::Connection connection;
+    store::NotebookConnection connection;
     std::unique_ptr<store::TableView> entries;
     store::DataSource source;
     QWidget window;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "controls/DBLookupComboBox.h"
-#include "store/Connection.h"
-#include "store/DataSource.h"
-#include "store/GroupList.h"
-#include "store/Schema.h"
-#include "store/TableView.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/views/DataSource.h"
+#include "store/notebook/GroupList.h"
+#include "store/notebook/Schema.h"
+#include "store/views/TableView.h"
 #include "support/TestNotebook.h"
 
 #include <QAbstractItemView>
@@ -191,7 +192,7 @@ struct Bench {
 
     TestNotebook file;
     qint64 firstEntry = 0;
-    store::Connection connection;
+    store::NotebookConnection connection;
     store::TableView settings{connection, store::schema::kSettingsTable};
     store::TableView entries{connection, store::schema::kEntriesTable};
     store::TableView groups{connection, store::schema::kGroupsTable};

@@ -1,14 +1,15 @@
 #include "controls/DBComboBox.h"
 #include "controls/DBEdit.h"
 #include "controls/DBMemo.h"
-#include "store/Connection.h"
-#include "store/DataError.h"
-#include "store/DataSource.h"
-#include "store/EntrySearch.h"
-#include "store/GroupList.h"
-#include "store/Query.h"
-#include "store/Schema.h"
-#include "store/TableView.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/engine/DataError.h"
+#include "store/views/DataSource.h"
+#include "store/notebook/EntrySearch.h"
+#include "store/notebook/GroupList.h"
+#include "store/engine/Query.h"
+#include "store/notebook/Schema.h"
+#include "store/views/TableView.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
@@ -110,7 +111,7 @@ private slots:
         const QString everyEntry = QStringLiteral("SELECT rowid, 分组, 标题, 内容 FROM 墨笺锦匣 ORDER BY rowid");
         const QList<QStringList> before = notebook.rows(everyEntry);
 
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
         store::TableView entries(connection, kEntriesTable);
@@ -191,7 +192,7 @@ private slots:
         const QString marked = QStringLiteral("SELECT group_concat(标题) FROM 墨笺锦匣 WHERE 筛选 = 1");
         const QString before = notebook.scalar(marked).toText();
 
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
         store::TableView entries(connection, kEntriesTable);
@@ -289,7 +290,7 @@ private slots:
         TestNotebook notebook;
         const QString everyGroup = QStringLiteral("SELECT fz, 分组 FROM 分组 ORDER BY rowid");
         const QList<QStringList> before = notebook.rows(everyGroup);
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
         store::TableView groups(connection, kGroupsTable);

@@ -2,7 +2,7 @@
 #include "CrashSetup.h"
 #include "WriterProcess.h"
 
-#include "store/DataFile.h"
+#include "store/files/Compaction.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 

@@ -2,9 +2,10 @@
 #include "CrashSetup.h"
 #include "StoreWorkload.h"
 
-#include "store/DataError.h"
-#include "store/DataFile.h"
-#include "store/Sqlite.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/engine/ConnectionSettings.h"
+#include "store/engine/Sqlite.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 

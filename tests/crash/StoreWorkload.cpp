@@ -2,8 +2,8 @@
 
 #include "WriterProtocol.h"
 
-#include "store/EntrySearch.h"
-#include "store/GroupList.h"
+#include "store/notebook/EntrySearch.h"
+#include "store/notebook/GroupList.h"
 
 #include <stdexcept>
 

@@ -2,8 +2,9 @@
 
 #include "NotebookModel.h"
 
-#include "store/Connection.h"
-#include "store/TableView.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/views/TableView.h"
 
 #include <optional>
 #include <random>
@@ -46,7 +47,7 @@ private:
     void postSettings(NotebookModel& after);
     void markMatches(NotebookModel& after);
 
-    store::Connection m_connection;
+    store::NotebookConnection m_connection;
     store::TableView m_entries;
     store::TableView m_groups;
     store::TableView m_settings;

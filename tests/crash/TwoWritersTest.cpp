@@ -1,11 +1,12 @@
 #include "WriterProcess.h"
 
-#include "store/Connection.h"
-#include "store/GroupList.h"
-#include "store/Query.h"
-#include "store/Schema.h"
-#include "store/TableView.h"
-#include "store/Transaction.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/notebook/GroupList.h"
+#include "store/engine/Query.h"
+#include "store/notebook/Schema.h"
+#include "store/views/TableView.h"
+#include "store/engine/Transaction.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 
@@ -35,7 +36,7 @@ private slots:
         notebook.addEntry(1, QStringLiteral("乙"));
         notebook.closeReader();
 
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
         store::TableView entries(connection, kEntriesTable);

@@ -20,14 +20,15 @@
 
 #include "WriterProtocol.h"
 
-#include "store/Compaction.h"
-#include "store/Connection.h"
-#include "store/DataError.h"
-#include "store/DataFile.h"
-#include "store/GroupList.h"
-#include "store/Schema.h"
-#include "store/TableView.h"
-#include "store/Transaction.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/files/Compaction.h"
+#include "store/engine/Connection.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/notebook/GroupList.h"
+#include "store/notebook/Schema.h"
+#include "store/views/TableView.h"
+#include "store/engine/Transaction.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -273,7 +274,7 @@ private:
     QString m_file;
     bool m_compacting;
     std::mt19937_64 m_rng;
-    store::Connection m_connection;
+    store::NotebookConnection m_connection;
     store::TableView m_entries{m_connection, kEntriesTable};
     store::TableView m_groups{m_connection, kGroupsTable};
     store::TableView m_settings{m_connection, kSettingsTable};
@@ -291,7 +292,7 @@ private:
 // having the id <id>. It waits for "go" on stdin before each of its writes.
 int contend(const QString& file, const QString& title, int rounds, int hold)
 {
-    store::Connection connection;
+    store::NotebookConnection connection;
     connection.setConnectionText(store::connectionTextFor(file));
     connection.connect();
     store::TableView entries(connection, kEntriesTable);

@@ -3,7 +3,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/DamagedNotebook.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
@@ -11,7 +11,7 @@
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
-#include "windows/EntryConflict.h"
+#include "windows/dialogs/EntryConflict.h"
 
 #include <QAction>
 #include <QClipboard>

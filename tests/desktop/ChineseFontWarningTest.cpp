@@ -1,6 +1,6 @@
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
-#include "windows/ChineseFontCheck.h"
+#include "app/ChineseFontCheck.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
-#include "store/PasswordDigest.h"
+#include "store/notebook/PasswordDigest.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
-#include "windows/ErrorBox.h"
-#include "windows/InfoMessage.h"
-#include "windows/ProgramIcon.h"
-#include "windows/Unit_dl.h"
+#include "windows/base/ErrorBox.h"
+#include "windows/base/InfoMessage.h"
+#include "windows/base/ProgramIcon.h"
+#include "windows/dialogs/Unit_dl.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -9,15 +9,15 @@
 // the application starts).
 
 #include "controls/DBGrid.h"
-#include "store/PasswordDigest.h"
+#include "store/notebook/PasswordDigest.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
-#include "windows/Application.h"
-#include "windows/ErrorBox.h"
-#include "windows/Unit_dl.h"
-#include "windows/Unit_gy.h"
-#include "windows/Unit_xgmm.h"
-#include "windows/Unit_xgyhm.h"
+#include "windows/base/Application.h"
+#include "windows/base/ErrorBox.h"
+#include "windows/dialogs/Unit_dl.h"
+#include "windows/dialogs/Unit_gy.h"
+#include "windows/dialogs/Unit_xgmm.h"
+#include "windows/dialogs/Unit_xgyhm.h"
 
 #include <QHeaderView>
 #include <QPointer>

@@ -2,7 +2,7 @@
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"

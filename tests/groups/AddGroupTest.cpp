@@ -1,6 +1,6 @@
 #include "GroupsFixture.h"
 
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/TestMain.h"
 
 #include <QApplication>

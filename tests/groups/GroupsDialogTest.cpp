@@ -2,7 +2,7 @@
 
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
 

@@ -1,7 +1,7 @@
 #include "GroupsFixture.h"
 
 #include "controls/DBGrid.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 

@@ -2,8 +2,8 @@
 
 #include "support/ModalAnswerer.h"
 #include "support/TestNotebook.h"
-#include "windows/Unit_fz.h"
-#include "windows/Unit_mjjx.h"
+#include "windows/dialogs/Unit_fz.h"
+#include "windows/main/Unit_mjjx.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 // this leak under the suppressions every test runs with: those may hide what
 // the toolkit keeps for itself, never a leak whose stack merely passes
 // through the toolkit.
-#include "windows/Application.h"
+#include "windows/base/Application.h"
 
 #include <QPushButton>
 #include <QTest>

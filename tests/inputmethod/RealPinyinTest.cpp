@@ -1,13 +1,13 @@
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/SmallNotebook.h"
 #include "support/TestMain.h"
-#include "windows/Unit_dl.h"
-#include "windows/Unit_fz.h"
+#include "windows/dialogs/Unit_dl.h"
+#include "windows/dialogs/Unit_fz.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,8 +1,9 @@
 #include "LargestAllocation.h"
 
-#include "store/Connection.h"
-#include "store/Schema.h"
-#include "store/TableView.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/notebook/Schema.h"
+#include "store/views/TableView.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 
@@ -39,7 +40,7 @@ private slots:
         notebook.exec(insert, {store::Value(kNearTheTop)});
         const qint64 rows = notebook.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInteger();
 
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
         store::TableView view(connection, table);

@@ -3,13 +3,13 @@
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
 #include "controls/ErrorBoundary.h"
-#include "store/DataError.h"
-#include "store/Schema.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/Schema.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
-#include "windows/Application.h"
+#include "windows/base/Application.h"
 
 #include <QApplication>
 #include <QMessageBox>

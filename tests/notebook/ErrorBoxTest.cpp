@@ -1,8 +1,8 @@
-#include "store/DataError.h"
+#include "store/engine/DataError.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
-#include "windows/Application.h"
-#include "windows/ErrorBox.h"
+#include "windows/base/Application.h"
+#include "windows/base/ErrorBox.h"
 
 #include <QCoreApplication>
 #include <QAbstractButton>

@@ -4,11 +4,11 @@
 #include "controls/DBEdit.h"
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
-#include "windows/FontDialog.h"
+#include "windows/dialogs/FontDialog.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -5,7 +5,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"

@@ -1,8 +1,8 @@
 #include "support/SmallNotebook.h"
 
 #include "support/TestMain.h"
-#include "windows/OpeningProgress.h"
-#include "windows/Unit_mjjx.h"
+#include "windows/dialogs/OpeningProgress.h"
+#include "windows/main/Unit_mjjx.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,11 +3,11 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
-#include "windows/WindowGeometry.h"
+#include "windows/base/WindowGeometry.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "store/DataError.h"
+#include "store/engine/DataError.h"
 #include "support/TestMain.h"
-#include "windows/StartUp.h"
+#include "app/StartUp.h"
 
 #include <QFile>
 #include <QTemporaryFile>

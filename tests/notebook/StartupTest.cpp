@@ -3,8 +3,8 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
-#include "store/DataError.h"
-#include "store/Schema.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 

@@ -1,5 +1,5 @@
 #include "support/TestMain.h"
-#include "windows/FileWorkProgress.h"
+#include "windows/dialogs/FileWorkProgress.h"
 
 #include <QProgressDialog>
 #include <QPushButton>

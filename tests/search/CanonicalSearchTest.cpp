@@ -4,7 +4,7 @@
 #include "controls/DBEdit.h"
 #include "controls/DBMemo.h"
 #include "controls/SearchHighlighter.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"

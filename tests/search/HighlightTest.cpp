@@ -6,7 +6,7 @@
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
 #include "controls/SearchHighlighter.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/Choosing.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"

@@ -1,7 +1,7 @@
 #include "HighlightRanges.h"
 
 #include "controls/SearchHighlighter.h"
-#include "store/TextFinder.h"
+#include "store/text/TextFinder.h"
 #include "support/TestMain.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/Choosing.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"

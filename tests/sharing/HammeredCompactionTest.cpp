@@ -1,7 +1,7 @@
 #include "Peer.h"
 
-#include "store/Compaction.h"
-#include "store/DataFile.h"
+#include "store/files/Compaction.h"
+#include "store/notebook/NotebookKey.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 

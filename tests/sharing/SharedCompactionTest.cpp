@@ -1,9 +1,9 @@
 #include "Peer.h"
 
 #include "controls/DBMemo.h"
-#include "store/DataFile.h"
-#include "store/Schema.h"
-#include "store/UseMark.h"
+#include "store/files/Compaction.h"
+#include "store/notebook/Schema.h"
+#include "store/engine/UseMark.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"

@@ -1,10 +1,10 @@
 #include "Peer.h"
 
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
-#include "windows/Unit_fz.h"
+#include "windows/dialogs/Unit_fz.h"
 
 #include <QPushButton>
 #include <QTest>

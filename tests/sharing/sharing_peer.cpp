@@ -27,15 +27,15 @@
 #include "controls/DBGrid.h"
 #include "controls/DBMemo.h"
 #include "controls/ErrorBoundary.h"
-#include "store/DataError.h"
-#include "store/DataFile.h"
-#include "store/Schema.h"
-#include "store/Sqlite.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/notebook/Schema.h"
+#include "store/engine/Sqlite.h"
 #include "support/Typing.h"
-#include "windows/Application.h"
-#include "windows/ErrorBox.h"
-#include "windows/Unit_fz.h"
-#include "windows/Unit_mjjx.h"
+#include "windows/base/Application.h"
+#include "windows/base/ErrorBox.h"
+#include "windows/dialogs/Unit_fz.h"
+#include "windows/main/Unit_mjjx.h"
 
 #include <QApplication>
 #include <QMessageBox>

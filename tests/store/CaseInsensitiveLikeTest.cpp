@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 
-#include "store/Query.h"
-#include "store/Sqlite.h"
+#include "store/engine/Query.h"
+#include "store/engine/Sqlite.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "store/Compaction.h"
-#include "store/DataFile.h"
+#include "store/files/Compaction.h"
+#include "store/notebook/NotebookKey.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 

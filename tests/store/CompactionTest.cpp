@@ -1,8 +1,8 @@
-#include "store/Compaction.h"
-#include "store/DataError.h"
-#include "store/DataFile.h"
-#include "store/Schema.h"
-#include "store/Sqlite.h"
+#include "store/files/Compaction.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/notebook/Schema.h"
+#include "store/engine/Sqlite.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 
@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("copy lost rows") << "lost rows" << "数据表“墨笺锦匣”有 119 行";
         QTest::newRow("copy renumbered a row") << "renumbered" << "数据表“墨笺锦匣”的行号";
         QTest::newRow("copy reordered groups") << "reordered" << "数据表“分组”的内容或次序";
-        QTest::newRow("wrong password") << "password" << "不是墨笺锦匣的数据文件，或者已经损坏";
+        QTest::newRow("wrong password") << "password" << "不是这个程序能打开的数据文件，或者已经损坏";
     }
     void failureLeavesTheDataFileAsItWas()
     {

@@ -1,9 +1,9 @@
 #include "StoreFixture.h"
 
-#include "store/DataError.h"
-#include "store/GroupList.h"
-#include "store/PostConflict.h"
-#include "store/Sqlite.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/GroupList.h"
+#include "store/views/PostConflict.h"
+#include "store/engine/Sqlite.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,9 +1,10 @@
 #include "StoreFixture.h"
 
-#include "store/DailyBackup.h"
-#include "store/DataError.h"
-#include "store/DataFile.h"
-#include "store/Sqlite.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/files/DailyBackup.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/engine/Sqlite.h"
 #include "support/TestMain.h"
 
 #include <QDateTime>
@@ -63,7 +64,7 @@ private slots:
         QCOMPARE(titlesIn(copy), QStringList{QStringLiteral("周报")});
 
         // The copy is a notebook in every way: the program connects to it.
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(store::connectionTextFor(copy));
         connection.connect();
         QCOMPARE(QFile::permissions(copy) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());

@@ -1,10 +1,12 @@
-#include "store/Compaction.h"
-#include "store/DataFile.h"
-#include "store/EntrySearch.h"
-#include "store/Salvage.h"
-#include "store/Schema.h"
-#include "store/SettingsRow.h"
-#include "store/Sqlite.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/files/Compaction.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/engine/ConnectionSettings.h"
+#include "store/notebook/EntrySearch.h"
+#include "store/files/Salvage.h"
+#include "store/notebook/Schema.h"
+#include "store/notebook/SettingsRow.h"
+#include "store/engine/Sqlite.h"
 #include "support/DamagedNotebook.h"
 #include "support/TestMain.h"
 
@@ -75,11 +77,11 @@ private slots:
         DamagedNotebook notebook(damage);
         QVERIFY(notebook.readableTitles().size() < notebook.entries());
         {
-            store::Connection connection;
+            store::NotebookConnection connection;
             connection.setConnectionText(notebook.connectionText());
-            std::optional<store::ConnectAhead> ahead;
+            std::optional<store::NotebookConnectAhead> ahead;
             if (readAhead)
-                ahead.emplace(notebook.connectionText(), kEntriesTable);
+                ahead.emplace(notebook.connectionText());
             connection.connect(ahead ? &*ahead : nullptr);
             store::TableView settings(connection, kSettingsTable);
             store::TableView entries(connection, kEntriesTable);
@@ -94,10 +96,10 @@ private slots:
             QVERIFY(found);
             QVERIFY2(found->what.contains(what), qPrintable(found->what));
             const qint64 lost = notebook.entries() - notebook.readableTitles().size();
-            QVERIFY2(found->unreadableEntries == lost || found->unreadableEntries == -1,
-                     qPrintable(QString::number(found->unreadableEntries)));
+            const qint64 unreadableEntries = store::unreadableRows(*found).entries;
+            QVERIFY2(unreadableEntries == lost || unreadableEntries == -1, qPrintable(QString::number(unreadableEntries)));
             if (damage == Damage::EntryPage)
-                QCOMPARE(found->unreadableEntries, lost);
+                QCOMPARE(unreadableEntries, lost);
 
             // A post, a settings store and a search: each refused, naming the file.
             const auto refused = [&](auto&& write) {
@@ -137,14 +139,14 @@ private slots:
     void aFirstPageThatCannotBeReadIsNoNotebookOrDamaged()
     {
         DamagedNotebook notebook(Damage::FirstPage);
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
         try {
             connection.connect();
             QFAIL("a notebook without its first page opened");
         } catch (const store::DataError& error) {
             QVERIFY2(error.message().contains(notebook.dataFile()), qPrintable(error.message()));
-            QVERIFY2(error.message().contains(QStringLiteral("不是墨笺锦匣的数据文件，或者已经损坏")),
+            QVERIFY2(error.message().contains(QStringLiteral("不是这个程序能打开的数据文件，或者已经损坏")),
                      qPrintable(error.message()));
             QVERIFY2(!error.message().contains(QStringLiteral("密码")), qPrintable(error.message()));
         }
@@ -158,7 +160,7 @@ private slots:
         DamagedNotebook notebook(Damage::IndexPage);
         QCOMPARE(notebook.readableTitles().size(), notebook.entries());
         {
-            store::Connection connection;
+            store::NotebookConnection connection;
             connection.setConnectionText(notebook.connectionText());
             connection.connect();
             store::TableView entries(connection, kEntriesTable);
@@ -192,7 +194,7 @@ private slots:
             QCOMPARE(result.entriesLost, qint64(notebook.entries() - notebook.readableTitles().size()));
         QCOMPARE(fileBytes(notebook.dataFile()), notebook.damagedBytes());
 
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(store::connectionTextFor(result.path));
         connection.connect();
         QVERIFY(!connection.isDamaged());

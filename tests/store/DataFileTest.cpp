@@ -1,8 +1,12 @@
-#include "store/Connection.h"
-#include "store/DataError.h"
-#include "store/DataFile.h"
-#include "store/Schema.h"
-#include "store/TableView.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/engine/DataError.h"
+#include "store/files/NotebookPlace.h"
+#include "store/files/Compaction.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/engine/ConnectionSettings.h"
+#include "store/notebook/Schema.h"
+#include "store/views/TableView.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 
@@ -59,7 +63,7 @@ private slots:
         QVERIFY(!file.read(16).startsWith("SQLite format 3"));
         file.close();
 
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
         store::TableView groups(connection, store::schema::kGroupsTable);
@@ -72,8 +76,8 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("expected");
         QTest::newRow("missing file") << "missing" << "找不到数据文件";
-        QTest::newRow("wrong password") << "password" << "不是墨笺锦匣的数据文件，或者已经损坏";
-        QTest::newRow("not a data file") << "garbage" << "不是墨笺锦匣的数据文件，或者已经损坏";
+        QTest::newRow("wrong password") << "password" << "不是这个程序能打开的数据文件，或者已经损坏";
+        QTest::newRow("not a data file") << "garbage" << "不是这个程序能打开的数据文件，或者已经损坏";
         QTest::newRow("missing table") << "table" << "没有数据表“墨笺锦匣”";
         QTest::newRow("missing column") << "column" << "没有字段“标题”";
     }
@@ -100,7 +104,7 @@ private slots:
             notebook.exec(QStringLiteral("DROP TABLE 墨笺锦匣"));
             notebook.exec(QStringLiteral("ALTER TABLE t2 RENAME TO 墨笺锦匣"));
         }
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(store::connectionTextFor(path, password));
         store::TableView entries(connection, store::schema::kEntriesTable);
         try {

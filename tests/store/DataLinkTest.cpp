@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "store/DataSource.h"
+#include "store/views/DataSource.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 
-#include "store/EntryList.h"
-#include "store/GroupList.h"
+#include "store/notebook/EntryList.h"
+#include "store/notebook/GroupList.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "StoreFixture.h"
 
-#include "store/DataError.h"
-#include "store/Filter.h"
-#include "store/Query.h"
+#include "store/engine/DataError.h"
+#include "store/views/Filter.h"
+#include "store/engine/Query.h"
 #include "support/TestMain.h"
 
 #include <QTest>

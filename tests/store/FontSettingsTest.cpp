@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 
-#include "store/DataSource.h"
-#include "store/FontSettings.h"
+#include "store/views/DataSource.h"
+#include "store/notebook/FontSettings.h"
 #include "support/TestMain.h"
 
 #include <QTest>

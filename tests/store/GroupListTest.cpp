@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 
-#include "store/DataError.h"
-#include "store/GroupList.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/GroupList.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,11 +1,13 @@
 #include "StoreFixture.h"
 
-#include "store/DataError.h"
-#include "store/DataFile.h"
-#include "store/DataFileCreation.h"
-#include "store/EntrySearch.h"
-#include "store/Schema.h"
-#include "store/Sqlite.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/engine/ConnectionSettings.h"
+#include "store/files/DataFileCreation.h"
+#include "store/notebook/EntrySearch.h"
+#include "store/notebook/Schema.h"
+#include "store/engine/Sqlite.h"
 #include "support/TestMain.h"
 
 #include <QFile>
@@ -65,7 +67,7 @@ private slots:
         }
         const QByteArray before = fileBytes(path);
 
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(store::connectionTextFor(path));
         const QString message = failureOf([&] { connection.connect(); });
         QVERIFY2(message.contains(expected), qPrintable(message));
@@ -93,7 +95,7 @@ private slots:
         notebook.closeReader();
         const QByteArray before = fileBytes(notebook.dataFile());
 
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(
             store::connectionTextFor(notebook.dataFile(), store::dataPassword(), store::Access::ReadOnly));
         connection.connect();

@@ -1,6 +1,7 @@
-#include "store/SecondReader.h"
-#include "store/Sqlite.h"
-#include "store/Transaction.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/views/SecondReader.h"
+#include "store/engine/Sqlite.h"
+#include "store/engine/Transaction.h"
 #include "support/DamagedNotebook.h"
 #include "support/TestMain.h"
 
@@ -111,7 +112,7 @@ private slots:
     {
         QFETCH(Damage, damage);
         DamagedNotebook notebook(damage, kRows);
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
         store::TableView entries(connection, kEntriesTable);

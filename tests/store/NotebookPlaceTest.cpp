@@ -1,8 +1,8 @@
-#include "store/DataError.h"
-#include "store/DataFile.h"
-#include "store/NotebookPlace.h"
-#include "store/PasswordDigest.h"
-#include "store/Sqlite.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/files/NotebookPlace.h"
+#include "store/notebook/PasswordDigest.h"
+#include "store/engine/Sqlite.h"
 #include "support/TestMain.h"
 #include "support/TestNotebook.h"
 

@@ -1,10 +1,10 @@
 #include "StoreFixture.h"
 
-#include "store/DataError.h"
-#include "store/FileNames.h"
-#include "store/NotebookExport.h"
-#include "store/NotebookImport.h"
-#include "store/TextFiles.h"
+#include "store/engine/DataError.h"
+#include "store/files/FileNames.h"
+#include "store/files/NotebookExport.h"
+#include "store/files/NotebookImport.h"
+#include "store/files/TextFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>

@@ -1,7 +1,9 @@
-#include "store/Connection.h"
-#include "store/DataFile.h"
-#include "store/SecondReader.h"
-#include "store/Sqlite.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/engine/ConnectionSettings.h"
+#include "store/views/SecondReader.h"
+#include "store/engine/Sqlite.h"
 #include "support/TestMain.h"
 
 #include "StoreFixture.h"
@@ -65,13 +67,13 @@ private slots:
         for (const char* title : {"甲", "乙", "丙"})
             notebook.addEntry(1, QString::fromUtf8(title));
 
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
         const QString aheadText =
             between == Between::OtherConnectText
                 ? store::connectionTextFor(notebook.dataFile(), store::dataPassword(), store::Access::ReadOnly)
                 : notebook.connectionText();
-        std::optional<store::ConnectAhead> ahead(std::in_place, aheadText, kEntriesTable);
+        std::optional<store::NotebookConnectAhead> ahead(std::in_place, aheadText);
         connection.connect(&*ahead);
         const QStringList readAhead = storedTitles(notebook);
 
@@ -112,9 +114,9 @@ private slots:
         notebook.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
                                      "INSERT INTO 墨笺锦匣 (分组, 标题, 内容) SELECT 1, '条目' || i, printf('%.*c', 2000, 'x') FROM n"),
                       {store::Value(rows)});
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
-        store::ConnectAhead ahead(notebook.connectionText(), kEntriesTable);
+        store::NotebookConnectAhead ahead(notebook.connectionText());
         QList<qint64> told;
         // The key derivation alone keeps the connect waiting a while.
         connection.connect(&ahead, [&](qint64 read, qint64 expected) {
@@ -133,9 +135,9 @@ private slots:
     {
         TestNotebook notebook;
         notebook.addEntry(1, QStringLiteral("甲"));
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
-        store::ConnectAhead ahead(notebook.connectionText(), kEntriesTable);
+        store::NotebookConnectAhead ahead(notebook.connectionText());
         connection.connect(&ahead);
         connection.disconnect();
         notebook.addEntry(1, QStringLiteral("乙"));

@@ -1,10 +1,10 @@
 #include "StoreFixture.h"
 
-#include "store/DataError.h"
-#include "store/DataSource.h"
-#include "store/EntrySearch.h"
-#include "store/Schema.h"
-#include "store/Transaction.h"
+#include "store/engine/DataError.h"
+#include "store/views/DataSource.h"
+#include "store/notebook/EntrySearch.h"
+#include "store/notebook/Schema.h"
+#include "store/engine/Transaction.h"
 #include "support/TestMain.h"
 
 #include <QTest>

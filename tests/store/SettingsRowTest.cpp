@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "store/SettingsRow.h"
+#include "store/notebook/SettingsRow.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "StoreFixture.h"
 
-#include "store/DataError.h"
-#include "store/Query.h"
-#include "store/Schema.h"
+#include "store/engine/DataError.h"
+#include "store/engine/Query.h"
+#include "store/notebook/Schema.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "store/Connection.h"
-#include "store/Schema.h"
-#include "store/TableView.h"
-#include "store/Value.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/engine/Connection.h"
+#include "store/notebook/Schema.h"
+#include "store/views/TableView.h"
+#include "store/engine/Value.h"
 #include "support/TestNotebook.h"
 
 #include <QMetaType>
@@ -64,7 +65,7 @@ public:
         return scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInteger();
     }
 
-    store::Connection connection;
+    store::NotebookConnection connection;
 };
 
 // One column of every row the view shows, in its order, without moving it.

@@ -1,5 +1,5 @@
-#include "store/LikePattern.h"
-#include "store/TextFinder.h"
+#include "store/text/LikePattern.h"
+#include "store/text/TextFinder.h"
 #include "support/TestMain.h"
 
 #include <QTest>

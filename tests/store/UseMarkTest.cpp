@@ -1,9 +1,11 @@
 #include "StoreFixture.h"
 
-#include "store/Compaction.h"
-#include "store/DataError.h"
-#include "store/DataFile.h"
-#include "store/UseMark.h"
+#include "store/notebook/NotebookConnection.h"
+#include "store/files/Compaction.h"
+#include "store/engine/DataError.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/engine/ConnectionSettings.h"
+#include "store/engine/UseMark.h"
 #include "support/TestMain.h"
 
 #include <QFile>
@@ -45,7 +47,7 @@ private slots:
         TestNotebook notebook;
         const QString file = notebook.dataFile();
         std::optional<store::UseMark> mark;
-        store::Connection connection;
+        store::NotebookConnection connection;
         if (holder == "shared") {
             mark = store::UseMark::shared(file);
         } else if (holder == "exclusive") {
@@ -94,7 +96,7 @@ private slots:
             compaction.reset();
         });
 
-        store::Connection connection;
+        store::NotebookConnection connection;
         connection.setConnectionText(notebook.connectionText());
         connection.connect();
         compacting.join();

@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "store/DataError.h"
+#include "store/engine/DataError.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "support/DamagedNotebook.h"
 
-#include "store/DataError.h"
-#include "store/Value.h"
+#include "store/engine/DataError.h"
+#include "store/engine/Value.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/TestNotebook.h"
-#include "windows/Unit_mjjx.h"
+#include "windows/main/Unit_mjjx.h"
 
 #include <QStringList>
 

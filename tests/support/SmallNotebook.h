@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/TestNotebook.h"
 
 // A small notebook: the groups 全部 (0), 工作 (1), 生活 (2) and 学习 (3), with

@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
-#include "windows/Application.h"
-#include "windows/ErrorBox.h"
+#include "windows/base/Application.h"
+#include "windows/base/ErrorBox.h"
 
 #include <cstdio>
 

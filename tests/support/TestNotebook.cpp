@@ -1,8 +1,9 @@
 #include "support/TestNotebook.h"
 
-#include "store/DataFile.h"
-#include "store/DataFileCreation.h"
-#include "store/Sqlite.h"
+#include "store/notebook/NotebookKey.h"
+#include "store/engine/ConnectionSettings.h"
+#include "store/files/DataFileCreation.h"
+#include "store/engine/Sqlite.h"
 
 #include <QFile>
 

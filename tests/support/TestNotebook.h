@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Value.h"
+#include "store/engine/Value.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,12 +2,12 @@
 
 #include "controls/DBMemo.h"
 #include "SettingsPosts.h"
-#include "store/DataSource.h"
-#include "store/Schema.h"
+#include "store/views/DataSource.h"
+#include "store/notebook/Schema.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
-#include "windows/FontDialog.h"
+#include "windows/dialogs/FontDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -5,10 +5,10 @@
 #include "controls/DBGrid.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
-#include "windows/MainWindowLayout.h"
+#include "windows/main/MainWindowLayout.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,13 +5,13 @@
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBMemo.h"
 #include "SettingsPosts.h"
-#include "store/Schema.h"
+#include "store/notebook/Schema.h"
 #include "support/Choosing.h"
 #include "support/ModalAnswerer.h"
 #include "support/NotebookWindow.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
-#include "windows/InfoMessage.h"
+#include "windows/base/InfoMessage.h"
 
 #include <QCheckBox>
 #include <QFontDialog>

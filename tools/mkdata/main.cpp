@@ -3,8 +3,8 @@
 // With --keep-existing an existing data file is left as it is and the tool
 // succeeds; without it an existing file is an error. It never overwrites one.
 
-#include "store/DataError.h"
-#include "store/DataFileCreation.h"
+#include "store/engine/DataError.h"
+#include "store/files/DataFileCreation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
