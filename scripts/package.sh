@@ -156,7 +156,7 @@ set -e
 # The database password the program was built with, unless the environment
 # gives another, as it does to the program.
 password=${MJJX_DATA_PASSWORD:-$(sed -n 's/^set(MJJX_DATA_PASSWORD "\([^"]*\)".*/\1/p' "$root/CMakeLists.txt")}
-groups=$(printf "PRAGMA key = '%s';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 64000;\n%s\n" \
+groups=$(printf "PRAGMA key = '%s';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 64000;\nPRAGMA cipher_hmac_algorithm = HMAC_SHA1;\nPRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;\n%s\n" \
            "$password" "SELECT group_concat(分组, ',') FROM 分组;" | sqlcipher "$notebook" | tail -n 1)
 [[ $groups == 全部,笔记 ]] || fail "the new notebook holds the groups '$groups'"
 [[ $(find "$scratch/root" -printf '%P %s %T@\n' | sort) == "$unpacked" ]] || fail "the program wrote where it lies"

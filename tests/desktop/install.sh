@@ -165,7 +165,7 @@ run_under_xvfb "$user_notebook" 'gio launch "$entry" || fail "gio cannot launch 
   || fail "files left beside the new notebook: $(ls -A "$work/data/mjjx")"
 # The sqlcipher shell reads the key from stdin.
 sql() {
-  printf "PRAGMA key = '%s';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 64000;\n%s\n" \
+  printf "PRAGMA key = '%s';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 64000;\nPRAGMA cipher_hmac_algorithm = HMAC_SHA1;\nPRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;\n%s\n" \
     "$MJJX_DATA_PASSWORD" "$2" | sqlcipher "$1" | tail -n 1
 }
 [[ $(sql "$user_notebook" "SELECT group_concat(分组, ',') FROM 分组;") == 全部,笔记 ]] \

@@ -15,11 +15,14 @@ namespace store::sqlite {
 
 namespace {
 
-// Written after the key on every open. SQLCipher 3 would use these values
-// anyway, except the page size; naming them keeps the file readable by a later
-// SQLCipher that has other defaults. 4096-byte pages scan twice as fast as 1024.
+// The format of the data file, written after the key on every open: the
+// settings the file has always been made with (SQLCipher 3's, with 4096-byte
+// pages, which scan twice as fast as 1024). SQLCipher 4 has other defaults,
+// so each is named: a file made with other settings does not open.
 constexpr int kCipherPageSize = 4096;
 constexpr int kKdfIterations = 64000;
+constexpr const char* kHmacAlgorithm = "HMAC_SHA1";
+constexpr const char* kKdfAlgorithm = "PBKDF2_HMAC_SHA1";
 
 // A short lock held by another process on the same file is waited for.
 constexpr int kBusyTimeoutMs = 5000;
@@ -169,10 +172,12 @@ qint64 wholeNumber(double number)
 QString cipherSettings(const QString& schema)
 {
     const QString prefix = schema.isEmpty() ? QString() : quoted(schema) + QLatin1Char('.');
-    return QStringLiteral("PRAGMA %1cipher_page_size = %2;PRAGMA %1kdf_iter = %3;")
+    return QStringLiteral("PRAGMA %1cipher_page_size = %2;PRAGMA %1kdf_iter = %3;"
+                          "PRAGMA %1cipher_hmac_algorithm = %4;PRAGMA %1cipher_kdf_algorithm = %5;")
         .arg(prefix)
         .arg(kCipherPageSize)
-        .arg(kKdfIterations);
+        .arg(kKdfIterations)
+        .arg(QLatin1String(kHmacAlgorithm), QLatin1String(kKdfAlgorithm));
 }
 
 void registerLike(sqlite3* db)
