@@ -50,7 +50,7 @@ private slots:
         QTest::addColumn<QString>("what");  // part of what the connection tells; empty: nothing beyond the page
         QTest::newRow("a page of entries") << Damage::EntryPage << "";
         QTest::newRow("the end cut off") << Damage::CutEnd << "文件的末尾缺了 2000 字节";
-        QTest::newRow("pages cut off") << Damage::CutPages << "文件的末尾缺了 50000 字节";
+        QTest::newRow("pages cut off") << Damage::CutPages << "文件的末尾缺了至少一页";
     }
 
     // Every entry that can be read is shown; the connection says what is
@@ -66,7 +66,7 @@ private slots:
             const char* how = ahead ? ", read ahead" : "";
             QTest::addRow("a page of entries%s", how) << Damage::EntryPage << "" << ahead;
             QTest::addRow("the end cut off%s", how) << Damage::CutEnd << "文件的末尾缺了 2000 字节" << ahead;
-            QTest::addRow("pages cut off%s", how) << Damage::CutPages << "文件的末尾缺了 50000 字节" << ahead;
+            QTest::addRow("pages cut off%s", how) << Damage::CutPages << "文件的末尾缺了至少一页" << ahead;
         }
     }
     void opensWhatCanBeReadAndNeverWrites()

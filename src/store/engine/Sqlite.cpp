@@ -34,6 +34,10 @@ constexpr int kPageCacheKiB = 32 * 1024;
 // What a whole-table read keeps: the pages of the table's tree above its rows.
 constexpr int kScanCacheKiB = 1024;
 
+// Marks a connection whose file counts, in its first page, more pages than it
+// has: the engine then reads it only tolerantly, counting the pages there are.
+constexpr const char* kCutShort = "cut-short";
+
 QString engineMessage(sqlite3* db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -221,8 +225,11 @@ sqlite3* openKeyed(const QString& path, const QString& password, bool create, bo
         // there can be read; the connection never writes to it.
         sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
         rc = sqlite3_exec(db, firstRead, nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK) {
             stopWrites(db);
+            static char cut;
+            sqlite3_set_clientdata(db, kCutShort, &cut, nullptr);
+        }
     }
     if (isDamage(rc)) {
         throw DataError(
@@ -261,6 +268,11 @@ ScanCache::~ScanCache()
 void stopWrites(sqlite3* db)
 {
     sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+}
+
+bool pagesMissing(sqlite3* db)
+{
+    return sqlite3_get_clientdata(db, kCutShort) != nullptr;
 }
 
 bool writesStopped(sqlite3* db)

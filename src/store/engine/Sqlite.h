@@ -51,6 +51,11 @@ private:
 void stopWrites(sqlite3* db);
 bool writesStopped(sqlite3* db);
 
+// Whether openKeyed found the file shorter than its first page says by at
+// least a whole page: the engine reads such a file only tolerantly, and
+// cannot tell how many pages it lacks.
+bool pagesMissing(sqlite3* db);
+
 // The cipher settings that openKeyed writes after the key, as PRAGMA
 // statements; for an attached database when `schema` names it. A file made
 // with other settings does not open.

@@ -36,6 +36,9 @@ void requireNotebookTables(sqlite3* db, const QString& path)
 
 QString missingEnd(sqlite3* db, const QString& path)
 {
+    if (sqlite::pagesMissing(db))
+        return QStringLiteral("文件的末尾缺了至少一页");
+    // A file cut inside its last page: the engine counts that page whole.
     sqlite::Statement pages(db, QStringLiteral("PRAGMA page_count"));
     sqlite::Statement pageSize(db, QStringLiteral("PRAGMA page_size"));
     const qint64 expected = (pages.step() ? pages.columnInteger(0) : 0) * (pageSize.step() ? pageSize.columnInteger(0) : 0);

@@ -16,7 +16,8 @@ void requireNotebookTables(sqlite3* db, const QString& path);
 
 // What the open can tell cheaply about a file cut short (by a full disk, an
 // interrupted copy or a sync tool): the file is shorter than the pages its
-// first page counts. Empty when it is whole, otherwise what is missing.
+// first page counts. Empty when it is whole, otherwise what is missing: the
+// bytes when only its last page was cut into, "at least a page" otherwise.
 QString missingEnd(sqlite3* db, const QString& path);
 
 // Throws DamagedFile when the file is known to be damaged (cut short, or a
